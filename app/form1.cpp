@@ -1,0 +1,31 @@
+#include "app/form1.h"
+
+#include "game/play.h"
+
+namespace app {
+extern const std::string_view kForm1Layout;  // form1.json, compiled in
+}
+
+TForm1* Form1 = nullptr;
+
+std::string_view TForm1::StoredLayout() const { return app::kForm1Layout; }
+
+void TForm1::Publish(gui::Published& published) {
+  published.Component("Button1", Button1);
+  published.Component("Button2", Button2);
+  published.Component("Button3", Button3);
+  published.Component("Button4", Button4);
+  published.Component("Button5", Button5);
+  published.Component("Edit1", Edit1);
+  published.Method("Button1Click", [this](gui::TObject* s) { Button1Click(s); });
+  published.Method("Button2Click", [this](gui::TObject* s) { Button2Click(s); });
+  published.Method("Button3Click", [this](gui::TObject* s) { Button3Click(s); });
+  published.Method("Button4Click", [this](gui::TObject* s) { Button4Click(s); });
+  published.Method("Button5Click", [this](gui::TObject* s) { Button5Click(s); });
+}
+
+void TForm1::Button1Click(gui::TObject*) { game::StartGame(*this); }
+void TForm1::Button2Click(gui::TObject*) { game::Step(game::Direction::Up, Canvas, *Edit1); }
+void TForm1::Button3Click(gui::TObject*) { game::Step(game::Direction::Left, Canvas, *Edit1); }
+void TForm1::Button4Click(gui::TObject*) { game::Step(game::Direction::Right, Canvas, *Edit1); }
+void TForm1::Button5Click(gui::TObject*) { game::Step(game::Direction::Down, Canvas, *Edit1); }

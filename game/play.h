@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "gui/forms.h"
+
+namespace game {
+
+inline constexpr int kItemsPerGame = 11;
+inline constexpr int kItemColumnFirst = 3;
+inline constexpr int kItemColumnCount = 50;  // columns 3..52
+inline constexpr int kItemRowFirst = 3;
+inline constexpr int kItemRowCount = 20;  // rows 3..22
+inline constexpr std::int32_t kStartColumn = 2;
+inline constexpr std::int32_t kStartRow = 2;
+inline constexpr int kGameFontPoints = 12;
+
+// A random integer in 0..n-1 from the next output d of `random`: ⌊d·n / 2³²⌋.
+template <class Generator>
+std::int32_t RandomBelow(Generator& random, std::uint32_t n) {
+  return static_cast<std::int32_t>((std::uint64_t{random()} * n) >> 32);
+}
+
+// "start": wipes the window, empties the grid, scatters the items at random (seeded from
+// the tick count) and paints the marker at its start cell. The tally is left alone.
+void StartGame(gui::TForm& form);
+
+enum class Direction { Up, Left, Right, Down };
+
+// A direction button: moves the marker one cell, collects an item there, shows the tally in
+// `tally`, paints the marker and wipes the cell it came from.
+void Step(Direction direction, gui::TCanvas& canvas, gui::TEdit& tally);
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/forms.h"
+#include "gui/widgetset.h"
+
+namespace gui {
+
+// When on, a class derived from TForm is built only from its stored layout.
+extern bool RequireDerivedFormResource;
+
+// The application object: owns the widget set and the forms, runs the message loop and
+// reports failures that reach it.
+class TApplication {
+ public:
+  TApplication() = default;
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+  ~TApplication();
+
+  // Take layouts as designed at 96 pixels per inch and scale them to the screen's.
+  bool Scaled = false;
+
+  // Starts the platform widget set this executable is linked with.
+  void Initialize();
+  // Starts on the given widget set (a recording one in tests).
+  void Initialize(std::unique_ptr<WidgetSet> widgets);
+
+  // Builds a form of class F from its stored layout and stores it in `ref`; the first form
+  // becomes the main window. A refused layout is reported, `ref` stays empty and Run
+  // returns at once with a non-zero ExitCode.
+  template <class F>
+  void CreateForm(F*& ref) {
+    if (widgets_ == nullptr || exitCode_ != 0) return;
+    auto form = std::make_unique<F>();
+    if (!Build(*form)) return;
+    ref = form.get();
+    forms_.push_back(std::move(form));
+  }
+
+  // Shows the main window and runs the message loop until it closes.
+  void Run();
+  int ExitCode() const { return exitCode_; }
+
+  TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+  WidgetSet* Widgets() const { return widgets_.get(); }
+
+  // Reports the exception being handled; `where` says what was running.
+  void ShowException(std::string_view where);
+
+  // The application that was initialised last.
+  static TApplication* Current() { return current_; }
+
+ private:
+  bool Build(TForm& form);
+  void BuildFromLayout(TForm& form, const FormLayout& stored);
+
+  std::unique_ptr<WidgetSet> widgets_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  int exitCode_ = 0;
+  static inline TApplication* current_ = nullptr;
+};
+
+extern TApplication Application;
+
+// Milliseconds since the system started, truncated to 32 bits, from the current application's
+// widget set (0 when none is running).
+std::uint32_t GetTickCount();
+
+}  // namespace gui

@@ -1,0 +1,38 @@
+#include "gui/forms.h"
+
+#include <algorithm>
+
+namespace gui {
+
+void TEdit::SetText(std::string_view text) {
+  if (widgets_ != nullptr) widgets_->SetControlText(handle_, text);
+}
+
+void TCanvas::TextOut(int X, int Y, std::string_view text) {
+  if (owner_.widgets_ == nullptr) return;
+  const FontDesc font{FontPixels(Font.Size, owner_.PixelsPerInch), Font.Color};
+  owner_.widgets_->TextOut(owner_.handle_, std::clamp(X, -kMaxCoordinate, kMaxCoordinate),
+                           std::clamp(Y, -kMaxCoordinate, kMaxCoordinate), text, font,
+                           Brush.Color);
+}
+
+void TCanvas::Refresh() {
+  if (owner_.widgets_ != nullptr) owner_.widgets_->RefreshCanvas(owner_.handle_);
+}
+
+void TForm::Refresh() {
+  if (widgets_ != nullptr) widgets_->RefreshWindow(handle_);
+}
+
+void TForm::Show() {
+  if (widgets_ != nullptr) widgets_->ShowWindow(handle_);
+}
+
+TComponent* TForm::FindComponent(std::string_view name) const {
+  for (const auto& c : components_) {
+    if (c->Name == name) return c.get();
+  }
+  return nullptr;
+}
+
+}  // namespace gui

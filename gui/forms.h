@@ -1,0 +1,149 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/scaling.h"
+#include "gui/types.h"
+#include "gui/widgetset.h"
+
+namespace gui {
+
+class TForm;
+
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};
+
+// Click and other plain events: the sender and nothing else.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+class TComponent : public TObject {
+ public:
+  std::string Name;
+};
+
+class TControl : public TComponent {
+ public:
+  TRect BoundsRect;
+  int TabOrder = 0;
+  Handle WidgetHandle() const { return handle_; }
+
+ protected:
+  friend class TApplication;
+  WidgetSet* widgets_ = nullptr;
+  Handle handle_ = 0;
+};
+
+class TButton : public TControl {
+ public:
+  std::string Caption;
+  TNotifyEvent OnClick;
+};
+
+// Single-line edit box. The user may type into it; the program only sets its text.
+class TEdit : public TControl {
+ public:
+  void SetText(std::string_view text);
+};
+
+class TFont {
+ public:
+  int Size = kDefaultFontPoints;  // points
+  TColor Color = clBlack;
+};
+
+class TBrush {
+ public:
+  TColor Color = clWhite;
+};
+
+// The drawing surface of a form's client area. Painting is immediate: what is painted is
+// not remembered and stays only until the window next repaints.
+class TCanvas {
+ public:
+  explicit TCanvas(TForm& owner) : owner_(owner) {}
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  TFont Font;
+  TBrush Brush;
+
+  // Paints `text` opaquely with its top-left corner at (X, Y), in Font's size and colour on
+  // Brush's colour. Coordinates beyond kMaxCoordinate are drawn at that limit.
+  void TextOut(int X, int Y, std::string_view text);
+  // Drops the selected drawing objects; the next paint selects font, brush and pen anew.
+  void Refresh();
+
+ private:
+  TForm& owner_;
+};
+
+// What a form class declares for binding by name: its component fields and its handlers.
+class Published {
+ public:
+  template <class C>
+  void Component(std::string name, C*& field) {
+    components_.push_back({std::move(name), [&field](TControl* c) {
+                             auto* typed = dynamic_cast<C*>(c);
+                             if (typed != nullptr) field = typed;
+                             return typed != nullptr;
+                           }});
+  }
+  void Method(std::string name, TNotifyEvent handler) {
+    methods_.push_back({std::move(name), std::move(handler)});
+  }
+
+ private:
+  friend class TApplication;
+  struct ComponentField {
+    std::string name;
+    std::function<bool(TControl*)> assign;  // false when the control is of another kind
+  };
+  struct MethodEntry {
+    std::string name;
+    TNotifyEvent handler;
+  };
+  std::vector<ComponentField> components_;
+  std::vector<MethodEntry> methods_;
+};
+
+// A top-level window. Derived classes are built from their stored layout by
+// TApplication::CreateForm, which binds the layout's components and events by name.
+class TForm : public TComponent {
+ public:
+  TForm() : Canvas(*this) {}
+
+  virtual std::string_view ClassName() const { return "TForm"; }
+  // The class's stored layout (JSON); empty when it has none.
+  virtual std::string_view StoredLayout() const { return {}; }
+  // Declares the component fields and handlers the stored layout may name.
+  virtual void Publish(Published&) {}
+
+  std::string Caption;
+  TColor Color = clWhite;
+  double PixelsPerInch = kDesignPpi;  // of the screen the window opened on
+  TCanvas Canvas;
+
+  // Invalidates the whole window and repaints it before returning.
+  void Refresh();
+  void Show();
+  TComponent* FindComponent(std::string_view name) const;
+  Handle WidgetHandle() const { return handle_; }
+
+ private:
+  friend class TApplication;
+  friend class TCanvas;
+  WidgetSet* widgets_ = nullptr;
+  Handle handle_ = 0;
+  std::vector<std::unique_ptr<TControl>> components_;
+};
+
+}  // namespace gui

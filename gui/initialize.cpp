@@ -1,0 +1,16 @@
+// Part of each platform widget set's library rather than the core, so the core links
+// alone with the recording widget set in tests.
+#include "gui/application.h"
+
+namespace gui {
+
+void TApplication::Initialize() {
+  auto widgets = CreatePlatformWidgetSet();
+  if (widgets == nullptr) {
+    exitCode_ = 1;  // the widget set has said why
+    return;
+  }
+  Initialize(std::move(widgets));
+}
+
+}  // namespace gui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/types.h"
+
+namespace gui {
+
+// A stored layout was refused: the message names the form, the component and the fault.
+class LayoutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class ControlKind { Button, Edit };
+enum class WindowState { Normal, Minimized, Maximized };
+
+struct ControlLayout {
+  std::string name;
+  ControlKind kind = ControlKind::Button;
+  TRect bounds;
+  std::string text;  // a button's Caption or an edit box's Text
+  int tabOrder = 0;
+  std::string onClick;  // handler name; empty when none is bound
+};
+
+struct FormLayout {
+  std::string name;
+  std::string className;
+  std::string caption;
+  TRect bounds;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  TColor color = clWhite;
+  WindowState windowState = WindowState::Normal;
+  std::vector<ControlLayout> controls;
+};
+
+// Parses a stored layout (JSON) of the form class `formClass`. Throws LayoutError.
+FormLayout ParseLayout(std::string_view text, std::string_view formClass);
+
+}  // namespace gui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "gui/widgetset.h"
+
+class QApplication;
+
+namespace gui {
+
+// The Qt 6 widget set. Qt's own high-DPI scaling is off, so one layout pixel is one device
+// pixel and the class library does all scaling itself.
+class QtWidgetSet : public WidgetSet {
+ public:
+  QtWidgetSet();
+  ~QtWidgetSet() override;
+
+  double ScreenPpi(int left, int top) override;
+  std::uint32_t TickCount() override;
+  Handle CreateWindow(const WindowDesc& desc) override;
+  Handle CreateControl(Handle window, const ControlDesc& desc) override;
+  void ShowWindow(Handle window) override;
+  void SetControlText(Handle control, std::string_view text) override;
+  void TextOut(Handle window, int x, int y, std::string_view text, const FontDesc& font,
+               TColor brush) override;
+  void RefreshWindow(Handle window) override;
+  void RefreshCanvas(Handle window) override;
+  void Run() override;
+  void ReportError(std::string_view message) override;
+
+  // The Qt widget behind a handle, for tests that look at what is on screen.
+  QWidget* Widget(Handle h) const { return widgets_.at(h); }
+
+ private:
+  class FieldWindow;
+  FieldWindow& Window(Handle h) const;
+
+  std::unique_ptr<QApplication> app_;
+  std::vector<QWidget*> widgets_;  // indexed by handle; windows own their controls
+};
+
+}  // namespace gui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gui {
+
+// A colour as an RGB triple.
+struct TColor {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  friend bool operator==(const TColor&, const TColor&) = default;
+};
+
+inline constexpr TColor clBlack{0, 0, 0};
+inline constexpr TColor clBlue{0, 0, 255};
+inline constexpr TColor clWhite{255, 255, 255};
+
+// Position and size in pixels; Left/Top of a control are client coordinates of its window.
+struct TRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// Identifies a window or control inside one widget set.
+using Handle = std::size_t;
+
+// Text coordinates handed to a widget set stay within this range on every
+// platform; anything further out is far outside any client area.
+inline constexpr int kMaxCoordinate = 1 << 20;
+
+}  // namespace gui
