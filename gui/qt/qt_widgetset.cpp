@@ -159,9 +159,7 @@ QtWidgetSet::QtWidgetSet() {
 }
 
 QtWidgetSet::~QtWidgetSet() {
-  for (QWidget* w : widgets_) {
-    if (w->parentWidget() == nullptr) delete w;
-  }
+  for (QWidget* window : windows_) delete window;  // and with it its controls
   widgets_.clear();
   app_.reset();
 }
@@ -189,7 +187,8 @@ std::uint32_t QtWidgetSet::TickCount() {
 }
 
 Handle QtWidgetSet::CreateWindow(const WindowDesc& desc) {
-  widgets_.push_back(new FieldWindow(desc));
+  windows_.push_back(new FieldWindow(desc));
+  widgets_.push_back(windows_.back());
   return widgets_.size() - 1;
 }
 

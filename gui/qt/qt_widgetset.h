@@ -38,7 +38,8 @@ class QtWidgetSet : public WidgetSet {
   FieldWindow& Window(Handle h) const;
 
   std::unique_ptr<QApplication> app_;
-  std::vector<QWidget*> widgets_;  // indexed by handle; windows own their controls
+  std::vector<QWidget*> widgets_;  // indexed by handle
+  std::vector<QWidget*> windows_;  // owned; each owns its controls
 };
 
 }  // namespace gui

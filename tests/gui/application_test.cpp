@@ -1,0 +1,224 @@
+// Building forms from stored layouts on the recording widget set: binding by name, the
+// faults a layout is refused for, and failures inside handlers.
+#include "gui/application.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "gui/recording/recording_widgetset.h"
+
+namespace gui {
+namespace {
+
+using Op = RecordingWidgetSet::Op;
+
+constexpr std::string_view kGoodLayout = R"({
+  "Name": "Probe", "Class": "TProbeForm", "Caption": "Probe",
+  "Left": 10, "Top": 20, "Width": 300, "Height": 200, "ClientWidth": 300, "ClientHeight": 200,
+  "Color": "clWhite", "WindowState": "wsMaximized",
+  "Controls": [
+    {"Name": "Go", "Kind": "TButton", "Left": 1, "Top": 2, "Width": 75, "Height": 25,
+     "Caption": "go", "TabOrder": 0, "OnClick": "GoClick"},
+    {"Name": "Fail", "Kind": "TButton", "Left": 100, "Top": 2, "Width": 75, "Height": 25,
+     "Caption": "fail", "TabOrder": 1, "OnClick": "FailClick"},
+    {"Name": "Box", "Kind": "TEdit", "Left": 1, "Top": 40, "Width": 80, "Height": 23,
+     "Text": "", "TabOrder": 2}
+  ]
+})";
+
+// A form class whose stored layout each test chooses.
+class TProbeForm : public TForm {
+ public:
+  static inline std::string layout;
+
+  TButton* Go = nullptr;
+  TButton* Fail = nullptr;
+  TEdit* Box = nullptr;
+  int goClicks = 0;
+  TObject* lastSender = nullptr;
+
+  std::string_view ClassName() const override { return "TProbeForm"; }
+  std::string_view StoredLayout() const override { return layout; }
+  void Publish(Published& p) override {
+    p.Component("Go", Go);
+    p.Component("Fail", Fail);
+    p.Component("Box", Box);
+    p.Method("GoClick", [this](TObject* sender) {
+      ++goClicks;
+      lastSender = sender;
+      Box->SetText("clicked");
+    });
+    p.Method("FailClick", [](TObject*) { throw std::runtime_error("disk on fire"); });
+  }
+};
+
+class TNoLayoutForm : public TForm {
+ public:
+  std::string_view ClassName() const override { return "TNoLayoutForm"; }
+};
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto ws = std::make_unique<RecordingWidgetSet>();
+    widgets = ws.get();
+    app.Scaled = true;
+    app.Initialize(std::move(ws));
+    RequireDerivedFormResource = true;
+    TProbeForm::layout = kGoodLayout;
+  }
+  void TearDown() override { RequireDerivedFormResource = false; }
+
+  std::string Replace(std::string_view from, std::string_view to) const {
+    std::string s(kGoodLayout);
+    const auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return s.replace(at, from.size(), to);
+  }
+
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> out;
+    for (const auto& c : widgets->calls) {
+      if (c.op == Op::ReportError) out.push_back(c.text);
+    }
+    return out;
+  }
+
+  TApplication app;
+  RecordingWidgetSet* widgets = nullptr;
+};
+
+TEST_F(ApplicationTest, BuildsFormAndBindsComponentsAndHandlersByName) {
+  TProbeForm* form = nullptr;
+  app.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(app.MainForm(), form);
+  EXPECT_EQ(form->Name, "Probe");
+  ASSERT_NE(form->Go, nullptr);
+  ASSERT_NE(form->Box, nullptr);
+  EXPECT_EQ(form->Go->Caption, "go");
+  EXPECT_EQ(form->FindComponent("Box"), form->Box);
+
+  ASSERT_EQ(widgets->windows.size(), 1u);
+  EXPECT_EQ(widgets->windows[0].caption, "Probe");
+  EXPECT_EQ(widgets->windows[0].windowState, WindowState::Maximized);
+  EXPECT_EQ(widgets->controls.at(form->Go->WidgetHandle()).desc.text, "go");
+
+  widgets->Click(form->Go->WidgetHandle());
+  EXPECT_EQ(form->goClicks, 1);
+  EXPECT_EQ(form->lastSender, form->Go);
+  EXPECT_EQ(widgets->controls.at(form->Box->WidgetHandle()).text, "clicked");
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(app.ExitCode(), 0);
+}
+
+TEST_F(ApplicationTest, ScalesToTheScreenPpiWhenScaled) {
+  widgets->ppi = 144;
+  TProbeForm* form = nullptr;
+  app.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->PixelsPerInch, 144);
+  EXPECT_EQ(widgets->windows[0].bounds, (TRect{10, 20, 450, 300}));
+  EXPECT_EQ(widgets->windows[0].fontPixels, 18);
+  EXPECT_EQ(widgets->controls.at(form->Go->WidgetHandle()).desc.bounds,
+            (TRect{2, 3, 112, 38}));
+}
+
+TEST_F(ApplicationTest, FailureInHandlerIsReportedAndTheLoopGoesOn) {
+  TProbeForm* form = nullptr;
+  app.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  widgets->Click(form->Fail->WidgetHandle());
+  EXPECT_EQ(Errors(), std::vector<std::string>{"FailClick: disk on fire"});
+  widgets->Click(form->Go->WidgetHandle());
+  EXPECT_EQ(form->goClicks, 1);
+  EXPECT_EQ(app.ExitCode(), 0);
+}
+
+TEST_F(ApplicationTest, DerivedFormWithoutStoredLayoutIsRefused) {
+  TNoLayoutForm* form = nullptr;
+  app.CreateForm(form);
+  EXPECT_EQ(form, nullptr);
+  EXPECT_EQ(Errors(), std::vector<std::string>{
+                          "cannot create the main window: form class TNoLayoutForm has no "
+                          "stored layout"});
+  EXPECT_NE(app.ExitCode(), 0);
+  app.Run();  // returns at once: there is no main window
+  EXPECT_TRUE(widgets->windows.empty());
+}
+
+TEST_F(ApplicationTest, DerivedFormWithoutStoredLayoutIsBuiltWhenNotRequired) {
+  RequireDerivedFormResource = false;
+  TNoLayoutForm* form = nullptr;
+  app.CreateForm(form);
+  EXPECT_NE(form, nullptr);
+  EXPECT_EQ(app.ExitCode(), 0);
+}
+
+TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
+  struct Case {
+    std::string layout;
+    std::string message;
+  };
+  const std::string prefix = "cannot create the main window: ";
+  const Case cases[] = {
+      {"{\"Name\": ", "form class TProbeForm: stored layout does not parse: "},
+      {"[1, 2]", "form class TProbeForm: stored layout must be an object, got array"},
+      {Replace(R"("OnClick": "GoClick")", R"("OnClick": "GoClik")"),
+       "form Probe (TProbeForm), component Go: OnClick names GoClik, which TProbeForm does not "
+       "have"},
+      {Replace(R"("Width": 75, "Height": 25,
+     "Caption": "go")",
+               R"("Height": 25,
+     "Caption": "go")"),
+       "form Probe (TProbeForm), component Go: missing property \"Width\""},
+      {Replace(R"("Caption": "Probe",)", ""),
+       "form Probe (TProbeForm): missing property \"Caption\""},
+      {Replace(R"("Left": 100)", R"("Left": "100")"),
+       "form Probe (TProbeForm), component Fail: property \"Left\" must be a whole number, got "
+       "string \"100\""},
+      {Replace(R"("TabOrder": 2)", R"("TabOrder": 2.5)"),
+       "form Probe (TProbeForm), component Box: property \"TabOrder\" must be a whole number, got "
+       "number 2.5"},
+      {Replace(R"("Color": "clWhite")", R"("Color": "clMauve")"),
+       "form Probe (TProbeForm): property \"Color\" has unknown value \"clMauve\""},
+      {Replace(R"("Kind": "TEdit")", R"("Kind": "TMemo")"),
+       "form Probe (TProbeForm), component Box: property \"Kind\" has unknown value \"TMemo\""},
+      {Replace(R"("Class": "TProbeForm")", R"("Class": "TOther")"),
+       "form Probe (TProbeForm): stored layout is for class TOther"},
+      {Replace(R"("Name": "Box")", R"("Name": "Bx")"),
+       "form Probe (TProbeForm), component Bx: TProbeForm declares no such component"},
+      {Replace(R"("Kind": "TEdit")", R"("Kind": "TButton", "Caption": "box")"),
+       "form Probe (TProbeForm), component Box: the field of TProbeForm is of another kind"},
+      {Replace(R"("Text": "")", R"("Text": "", "OnClick": "GoClick")"),
+       "form Probe (TProbeForm), component Box: an edit box has no OnClick event"},
+      {Replace(R"("Name": "Box")", R"("Name": "Go")"),
+       "form Probe (TProbeForm): component Go appears twice"},
+      {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1e30, "Top": 40)"),
+       "form Probe (TProbeForm), component Box: property \"Left\" must be a whole number, got "
+       "number 1e+30"},
+      {Replace(R"("Left": 1, "Top": 40)", R"("Left": 99999999999, "Top": 40)"),
+       "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 99999999999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto ws = std::make_unique<RecordingWidgetSet>();
+    RecordingWidgetSet* recorded = ws.get();
+    TApplication fresh;
+    fresh.Initialize(std::move(ws));
+    TProbeForm::layout = c.layout;
+    TProbeForm* form = nullptr;
+    fresh.CreateForm(form);
+    EXPECT_EQ(form, nullptr);
+    EXPECT_NE(fresh.ExitCode(), 0);
+    EXPECT_TRUE(recorded->windows.empty()) << "a refused layout must create no window";
+    ASSERT_EQ(recorded->calls.size(), 1u);
+    EXPECT_EQ(recorded->calls[0].text.rfind(prefix + c.message, 0), 0u)
+        << recorded->calls[0].text;
+  }
+}
+
+}  // namespace
+}  // namespace gui

@@ -1,0 +1,89 @@
+// Runs the widget-set contract on the Qt widget set, on Qt's offscreen platform with a
+// 1920 × 1080 screen at the pixels per inch given as --ppi=N (96 by default).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QThread>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "gui/qt/qt_widgetset.h"
+#include "tests/gui/widgetset_contract.h"
+
+namespace gui::contract {
+namespace {
+
+QtWidgetSet& Qt(WidgetSet& w) { return dynamic_cast<QtWidgetSet&>(w); }
+
+class QtBackend : public ContractBackend {
+ public:
+  std::unique_ptr<WidgetSet> Create() override { return std::make_unique<QtWidgetSet>(); }
+
+  void Settle(WidgetSet&) override {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::processEvents();
+      QThread::msleep(5);
+    }
+  }
+
+  Pixels Grab(WidgetSet& w, Handle window) override {
+    const QImage image = Qt(w).Widget(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Pixels p{image.width(), image.height(), {}};
+    p.data.reserve(static_cast<std::size_t>(p.width) * p.height);
+    for (int y = 0; y < p.height; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < p.width; ++x) {
+        p.data.push_back({static_cast<std::uint8_t>(qRed(line[x])),
+                          static_cast<std::uint8_t>(qGreen(line[x])),
+                          static_cast<std::uint8_t>(qBlue(line[x]))});
+      }
+    }
+    return p;
+  }
+
+  TRect Geometry(WidgetSet& w, Handle control) override {
+    const QRect g = Qt(w).Widget(control)->geometry();
+    return {g.x(), g.y(), g.width(), g.height()};
+  }
+
+  std::string Title(WidgetSet& w, Handle window) override {
+    return Qt(w).Widget(window)->windowTitle().toStdString();
+  }
+
+  bool Maximized(WidgetSet& w, Handle window) override {
+    return Qt(w).Widget(window)->isMaximized();
+  }
+};
+
+}  // namespace
+
+ContractBackend& Backend() {
+  static QtBackend backend;
+  return backend;
+}
+
+}  // namespace gui::contract
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  std::string ppi = "96";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--ppi=", 0) == 0) ppi = arg.substr(6);
+  }
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("gridcollect-qt-contract-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  const auto config = dir / "screen.json";
+  std::ofstream(config) << R"({"screens":[{"name":"S","x":0,"y":0,"width":1920,"height":1080,)"
+                        << R"("logicalDpi":)" << ppi << R"(,"logicalBaseDpi":96,"dpr":1}]})";
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  const int result = RUN_ALL_TESTS();
+  std::filesystem::remove_all(dir);
+  return result;
+}

@@ -1,0 +1,242 @@
+// The widget-set contract: the main window built from its stored layout, scaled, and the
+// immediate opaque painting the game relies on, checked on real pixels.
+#include "tests/gui/widgetset_contract.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "app/form1.h"
+#include "game/field.h"
+#include "gui/application.h"
+#include "gui/scaling.h"
+
+namespace gui::contract {
+namespace {
+
+constexpr TColor kRed{255, 0, 0};
+
+struct Box {
+  int left, top, right, bottom;  // right and bottom exclusive
+  friend bool operator==(const Box&, const Box&) = default;
+};
+
+// The smallest box holding every pixel that keep(x, y, colour) accepts, if any.
+template <class Keep>
+std::optional<Box> BoundsOf(const Pixels& p, Keep keep) {
+  std::optional<Box> box;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      if (!keep(x, y, p.At(x, y))) continue;
+      if (!box) {
+        box = Box{x, y, x + 1, y + 1};
+      } else {
+        box->left = std::min(box->left, x);
+        box->top = std::min(box->top, y);
+        box->right = std::max(box->right, x + 1);
+        box->bottom = std::max(box->bottom, y + 1);
+      }
+    }
+  }
+  return box;
+}
+
+bool NotWhite(int, int, TColor c) { return c != clWhite; }
+
+class WidgetSetContract : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    app = new TApplication;
+    app->Scaled = true;
+    app->Initialize(Backend().Create());
+    RequireDerivedFormResource = true;
+    app->CreateForm(Form1);
+    ASSERT_NE(Form1, nullptr);
+    Form1->Show();
+    Backend().Settle(Widgets());
+  }
+  static void TearDownTestSuite() {
+    delete app;
+    app = nullptr;
+    Form1 = nullptr;
+    RequireDerivedFormResource = false;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(Form1, nullptr);
+    Form1->Refresh();
+    Form1->Canvas.Font.Size = 12;
+    blank = Grab();
+  }
+
+  static WidgetSet& Widgets() { return *app->Widgets(); }
+  // The box of the pixels that differ from the blank window.
+  std::optional<Box> Changed(const Pixels& shot) const {
+    return BoundsOf(shot, [this](int x, int y, TColor c) { return c != blank.At(x, y); });
+  }
+
+  static int Ppi() { return static_cast<int>(Form1->PixelsPerInch); }
+  static FontDesc Font12(TColor color) { return {FontPixels(12, Ppi()), color}; }
+
+  Pixels Grab() {
+    Backend().Settle(Widgets());
+    return Backend().Grab(Widgets(), Form1->WidgetHandle());
+  }
+
+  // The character box of a 12-point "#": painted on a red brush so it can be seen.
+  Box MeasureBox(int x, int y) {
+    Form1->Refresh();
+    Widgets().TextOut(Form1->WidgetHandle(), x, y, "#", Font12(clBlue), kRed);
+    const auto box = Changed(Grab());
+    Form1->Refresh();
+    EXPECT_TRUE(box.has_value());
+    return box.value_or(Box{});
+  }
+
+  static inline TApplication* app = nullptr;
+  Pixels blank;
+};
+
+TEST_F(WidgetSetContract, WindowIsMaximisedWhiteTitledAndLaidOutAsStoredAndScaled) {
+  struct Expected {
+    const char* name;
+    TRect at96;
+    TRect at144;
+  };
+  const Expected controls[] = {
+      {"Button1", {136, 544, 75, 25}, {204, 816, 112, 38}},
+      {"Button2", {581, 464, 75, 25}, {872, 696, 112, 38}},
+      {"Button3", {520, 512, 75, 25}, {780, 768, 112, 38}},
+      {"Button4", {640, 512, 75, 25}, {960, 768, 112, 38}},
+      {"Button5", {581, 560, 75, 25}, {872, 840, 112, 38}},
+      {"Edit1", {217, 544, 80, 23}, {326, 816, 120, 29}},
+  };
+  ASSERT_TRUE(Ppi() == 96 || Ppi() == 144) << "screen reports " << Form1->PixelsPerInch;
+  EXPECT_EQ(Backend().Title(Widgets(), Form1->WidgetHandle()), "Form1");
+  EXPECT_TRUE(Backend().Maximized(Widgets(), Form1->WidgetHandle()));
+  for (const Expected& e : controls) {
+    auto* control = dynamic_cast<TControl*>(Form1->FindComponent(e.name));
+    ASSERT_NE(control, nullptr) << e.name;
+    EXPECT_EQ(Backend().Geometry(Widgets(), control->WidgetHandle()),
+              Ppi() == 96 ? e.at96 : e.at144)
+        << e.name;
+  }
+  // Above the controls the client area is plain white.
+  const auto above = BoundsOf(blank, NotWhite);
+  ASSERT_TRUE(above.has_value());
+  EXPECT_GE(above->top, Ppi() == 96 ? 464 : 696);
+  EXPECT_EQ(blank.At(0, 0), clWhite);
+}
+
+TEST_F(WidgetSetContract, TextIsPaintedOpaquelyInItsCharacterBox) {
+  Widgets().TextOut(Form1->WidgetHandle(), 150, 45, "#", Font12(clBlue), kRed);
+  const Pixels shot = Grab();
+  const auto box = Changed(shot);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->left, 150);
+  EXPECT_EQ(box->top, 45);
+  EXPECT_GE(box->bottom - box->top, FontPixels(12, Ppi()));
+  EXPECT_LT(box->right - box->left, box->bottom - box->top);
+  int blue = 0;
+  for (int y = box->top; y < box->bottom; ++y) {
+    for (int x = box->left; x < box->right; ++x) {
+      const TColor c = shot.At(x, y);
+      EXPECT_TRUE(c == kRed || c == clBlue) << x << "," << y;
+      blue += c == clBlue;
+    }
+  }
+  EXPECT_GT(blue, 10);
+}
+
+TEST_F(WidgetSetContract, CanvasFollowsTheFontSizeAfterItsRefresh) {
+  const Box at12 = MeasureBox(300, 60);
+  Widgets().RefreshCanvas(Form1->WidgetHandle());
+  Widgets().TextOut(Form1->WidgetHandle(), 300, 60, "#", {FontPixels(24, Ppi()), clBlue}, kRed);
+  const auto at24 = Changed(Grab());
+  ASSERT_TRUE(at24.has_value());
+  EXPECT_GT(at24->bottom - at24->top, at12.bottom - at12.top);
+}
+
+TEST_F(WidgetSetContract, GlyphLandsInItsCellsBox) {
+  struct Cell {
+    int column, row;
+  };
+  for (const Cell cell : {Cell{0, 0}, Cell{10, 3}, Cell{80, 25}}) {
+    const int px = 15 * cell.column;
+    const int py = 15 * cell.row;
+    const Box box = MeasureBox(px, py);
+    game::PaintCell(Form1->Canvas, clBlue, cell.column, cell.row);
+    const Pixels shot = Grab();
+    const auto glyph = Changed(shot);
+    ASSERT_TRUE(glyph.has_value()) << cell.column << "," << cell.row;
+    EXPECT_GE(glyph->left, px);
+    EXPECT_GE(glyph->top, py);
+    EXPECT_LE(glyph->right, box.right);
+    EXPECT_LE(glyph->bottom, box.bottom);
+    EXPECT_FALSE(BoundsOf(shot, [this](int x, int y, TColor c) {
+                   return c != blank.At(x, y) && c != clWhite && c != clBlue;
+                 }).has_value())
+        << "only blue is painted";
+    Form1->Refresh();
+  }
+}
+
+TEST_F(WidgetSetContract, LastPaintWins) {
+  game::PaintCell(Form1->Canvas, clBlue, 10, 3);
+  game::PaintCell(Form1->Canvas, clBlack, 10, 3);
+  game::PaintCell(Form1->Canvas, clWhite, 10, 3);
+  EXPECT_TRUE(Grab() == blank);
+
+  // Vertically neighbouring boxes overlap: the white box painted last covers the top of
+  // the black one below it.
+  const Box box = MeasureBox(150, 45);
+  game::PaintCell(Form1->Canvas, clBlack, 10, 4);
+  game::PaintCell(Form1->Canvas, clWhite, 10, 3);
+  const auto black = Changed(Grab());
+  ASSERT_TRUE(black.has_value());
+  EXPECT_GE(black->top, box.bottom);
+}
+
+TEST_F(WidgetSetContract, GlyphUnderAControlIsHiddenAndTheControlIntact) {
+  auto* button = dynamic_cast<TControl*>(Form1->FindComponent("Button1"));
+  ASSERT_NE(button, nullptr);
+  const TRect r = Backend().Geometry(Widgets(), button->WidgetHandle());
+  const int column = r.left / 15 + 1;
+  const int row = r.top / 15 + 1;
+  ASSERT_LT(15 * row + 4, r.top + r.height);
+  game::PaintCell(Form1->Canvas, clBlue, column, row);
+  const Pixels shot = Grab();
+  for (int y = r.top; y < r.top + r.height; ++y) {
+    for (int x = r.left; x < r.left + r.width; ++x) {
+      ASSERT_EQ(shot.At(x, y), blank.At(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(WidgetSetContract, RefreshBlanksTheField) {
+  for (int c = 0; c < 20; ++c) game::PaintCell(Form1->Canvas, clBlue, c, c);
+  ASSERT_FALSE(Grab() == blank);
+  Form1->Refresh();
+  EXPECT_TRUE(Grab() == blank);
+}
+
+TEST_F(WidgetSetContract, GlyphAboveTheClientAreaShowsOnlyItsLowerEdge) {
+  const Box box = MeasureBox(0, 0);
+  game::PaintCell(Form1->Canvas, clBlack, 0, -1);
+  const auto shown = Changed(Grab());
+  if (shown) {
+    EXPECT_LE(shown->bottom, box.bottom - 15);
+  }
+
+  // Wholly outside, however far: nothing shows.
+  const Pixels before = Grab();
+  game::PaintCell(Form1->Canvas, clBlack, -2, 0);
+  game::PaintCell(Form1->Canvas, clBlack, 1000000, 1000000);
+  game::PaintCell(Form1->Canvas, clBlack, INT32_MIN, INT32_MAX);
+  EXPECT_TRUE(Grab() == before);
+}
+
+}  // namespace
+}  // namespace gui::contract

@@ -1,0 +1,38 @@
+#pragma once
+
+// What every widget set must show on screen, run against each one. A widget set's test
+// executable implements ContractBackend and defines Backend().
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/types.h"
+#include "gui/widgetset.h"
+
+namespace gui::contract {
+
+// The client area of a window as RGB pixels.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<TColor> data;
+  TColor At(int x, int y) const { return data[static_cast<std::size_t>(y) * width + x]; }
+  friend bool operator==(const Pixels&, const Pixels&) = default;
+};
+
+class ContractBackend {
+ public:
+  virtual ~ContractBackend() = default;
+  virtual std::unique_ptr<WidgetSet> Create() = 0;
+  // Lets the widget set handle what is pending (showing, exposing, repainting).
+  virtual void Settle(WidgetSet& widgets) = 0;
+  virtual Pixels Grab(WidgetSet& widgets, Handle window) = 0;
+  virtual TRect Geometry(WidgetSet& widgets, Handle control) = 0;
+  virtual std::string Title(WidgetSet& widgets, Handle window) = 0;
+  virtual bool Maximized(WidgetSet& widgets, Handle window) = 0;
+};
+
+ContractBackend& Backend();
+
+}  // namespace gui::contract
