@@ -31,6 +31,10 @@ void TApplication::Run() {
   }
   main->Show();
   widgets_->Run();
+  // The loop has ended: free the windows and the widget set now, while the platform is
+  // still whole, rather than among the process's static destructors.
+  forms_.clear();
+  widgets_.reset();
 }
 
 void TApplication::ShowException(std::string_view where) {

@@ -43,7 +43,7 @@ class TApplication {
     forms_.push_back(std::move(form));
   }
 
-  // Shows the main window and runs the message loop until it closes.
+  // Shows the main window and runs the message loop until it closes; then frees the forms.
   void Run();
   int ExitCode() const { return exitCode_; }
 

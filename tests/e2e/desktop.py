@@ -1,0 +1,198 @@
+"""A private X desktop for end-to-end tests: Xvfb with openbox, screenshots, and the
+mouse and keyboard through xdotool."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+WHITE = (255, 255, 255)
+
+
+class Shot:
+    """A screenshot as RGB pixels."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def bounds(self, left, top, right, bottom, keep):
+        """Smallest box (left, top, right, bottom; exclusive) of the pixels in the area that
+        keep(colour) accepts, or None."""
+        box = None
+        for y in range(max(top, 0), min(bottom, self.height)):
+            row = self.data[y * self.width * 3:(y + 1) * self.width * 3]
+            for x in range(max(left, 0), min(right, self.width)):
+                if keep(tuple(row[x * 3:x * 3 + 3])):
+                    if box is None:
+                        box = [x, y, x + 1, y + 1]
+                    else:
+                        box = [min(box[0], x), min(box[1], y), max(box[2], x + 1),
+                               max(box[3], y + 1)]
+        return tuple(box) if box else None
+
+    def components(self, left, top, right, bottom, keep):
+        """Bounding boxes of the 8-connected groups of pixels that keep(colour) accepts."""
+        seen = set()
+        boxes = []
+        for y in range(max(top, 0), min(bottom, self.height)):
+            for x in range(max(left, 0), min(right, self.width)):
+                if (x, y) in seen or not keep(self.at(x, y)):
+                    continue
+                stack = [(x, y)]
+                seen.add((x, y))
+                box = [x, y, x + 1, y + 1]
+                while stack:
+                    px, py = stack.pop()
+                    box = [min(box[0], px), min(box[1], py), max(box[2], px + 1),
+                           max(box[3], py + 1)]
+                    for nx in (px - 1, px, px + 1):
+                        for ny in (py - 1, py, py + 1):
+                            if (nx, ny) in seen or not (left <= nx < right and top <= ny < bottom):
+                                continue
+                            if keep(self.at(nx, ny)):
+                                seen.add((nx, ny))
+                                stack.append((nx, ny))
+                boxes.append(tuple(box))
+        return boxes
+
+
+def _parse_ppm(data):
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("unexpected screenshot format %r" % fields)
+    width, height = int(fields[1]), int(fields[2])
+    return Shot(width, height, data[pos + 1:pos + 1 + width * height * 3])
+
+
+class Desktop:
+    """Xvfb at 1920 × 1080 with openbox; `dpi` is what Xft.dpi tells programs."""
+
+    def __init__(self, dpi=96):
+        self.dpi = dpi
+        self.tmp = tempfile.mkdtemp(prefix="gridcollect-e2e-")
+        os.chmod(self.tmp, 0o700)
+        self.procs = []
+        self.display = None
+
+    def __enter__(self):
+        self.display = self._start_xvfb()
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp,
+                        HOME=self.tmp)
+        for key in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_FONT_DPI", "QT_SCALE_FACTOR"):
+            self.env.pop(key, None)
+        resources = os.path.join(self.tmp, "Xresources")
+        with open(resources, "w") as f:
+            f.write("Xft.dpi: %d\n" % self.dpi)
+        self.run("xrdb", "-nocpp", "-merge", resources)
+        self.procs.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL))
+        self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False), "openbox to start")
+        return self
+
+    def __exit__(self, *exc):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+            if hasattr(proc, "log_file"):
+                proc.log_file.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def _start_xvfb(self):
+        # Xvfb picks a free display itself and writes its number to the pipe.
+        read_end, write_end = os.pipe()
+        proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten",
+             "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.procs.append(proc)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start (exit code %s)" % proc.poll())
+        return ":" + number
+
+    def run(self, *args, check=True):
+        result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
+                                timeout=30)
+        if check and result.returncode != 0:
+            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), result.returncode,
+                                                       result.stderr.strip()))
+        return result.stdout
+
+    def start(self, *args):
+        """Starts a program on the desktop; what it prints goes to self.log(proc)."""
+        log = open(os.path.join(self.tmp, "log-%d.txt" % len(self.procs)), "w+")
+        proc = subprocess.Popen(list(args), env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        proc.log_file = log
+        self.procs.append(proc)
+        return proc
+
+    @staticmethod
+    def log(proc):
+        proc.log_file.seek(0)
+        return proc.log_file.read()
+
+    @staticmethod
+    def wait_for(condition, what, timeout=20):
+        deadline = time.time() + timeout
+        while True:
+            value = condition()
+            if value:
+                return value
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for " + what)
+            time.sleep(0.1)
+
+    def find_window(self, title):
+        def search():
+            out = self.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title,
+                           check=False)
+            return out.split()[0] if out.split() else None
+        return self.wait_for(search, "a window titled " + title)
+
+    def client_origin(self, window):
+        info = self.run("xwininfo", "-id", window)
+        x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+        y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        w = int(re.search(r"Width:\s+(\d+)", info).group(1))
+        h = int(re.search(r"Height:\s+(\d+)", info).group(1))
+        return x, y, w, h
+
+    def property(self, window, name):
+        return self.run("xprop", "-id", window, name)
+
+    def screenshot(self):
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                              env=self.env, capture_output=True, timeout=30, check=True).stdout
+        return _parse_ppm(data)
+
+    def click(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def key(self, window, *keys):
+        self.run("xdotool", "key", "--window", window, *keys)
+
+    def clipboard(self):
+        return self.run("xclip", "-o", "-selection", "clipboard", check=False)

@@ -1,0 +1,166 @@
+"""The real executable in a real window: Xvfb with openbox, driven with the mouse and
+checked from screenshots and the window's properties."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import WHITE, Desktop, Shot  # noqa: E402
+
+EXE = os.environ.get("GRIDCOLLECT_EXE", "gridcollect")
+
+# Client-area bounds (left, top, width, height) at 96 and at 144 pixels per inch.
+CONTROLS = {
+    96: {"start": (136, 544, 75, 25), "up": (581, 464, 75, 25), "left": (520, 512, 75, 25),
+         "right": (640, 512, 75, 25), "down": (581, 560, 75, 25), "edit": (217, 544, 80, 23)},
+    144: {"start": (204, 816, 112, 38), "up": (872, 696, 112, 38), "left": (780, 768, 112, 38),
+          "right": (960, 768, 112, 38), "down": (872, 840, 112, 38),
+          "edit": (326, 816, 120, 29)},
+}
+CELL = 15
+
+
+def is_blue(c):
+    return c == (0, 0, 255)
+
+
+def is_black(c):
+    return c == (0, 0, 0)
+
+
+class Session:
+    """The game running on a desktop, seen through its client area."""
+
+    def __init__(self, desktop, dpi):
+        self.d = desktop
+        self.controls = CONTROLS[dpi]
+        self.proc = desktop.start(EXE)
+        self.window = desktop.find_window("Form1")
+        desktop.wait_for(self.maximized, "the window to be maximised")
+        desktop.wait_for(lambda: self.client_origin()[2] >= 1900, "the maximised size")
+        self.x, self.y, self.width, self.height = self.client_origin()
+        left, top, w, h = self.controls["start"]
+        desktop.wait_for(lambda: self.shot().at(left + 2, top + h // 2) != WHITE,
+                         "the controls to be drawn")
+
+    def client_origin(self):
+        return self.d.client_origin(self.window)
+
+    def maximized(self):
+        state = self.d.property(self.window, "_NET_WM_STATE")
+        return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+    def shot(self):
+        """The screenshot cropped to the client area, in client coordinates."""
+        full = self.d.screenshot()
+        x, y, w, h = self.d.client_origin(self.window)
+        rows = [full.data[(y + r) * full.width * 3 + x * 3:(y + r) * full.width * 3 + (x + w) * 3]
+                for r in range(h)]
+        return Shot(w, h, b"".join(rows))
+
+    def press(self, name):
+        left, top, w, h = self.controls[name]
+        self.d.click(self.x + left + w // 2, self.y + top + h // 2)
+
+    def edit_text(self):
+        """What the edit box shows, as the user would copy it out."""
+        self.press("edit")
+        self.d.run("xdotool", "key", "ctrl+a", "ctrl+c")
+        return self.d.wait_for(lambda: self.d.clipboard() or None, "the copied text", timeout=5)
+
+    def field_top(self):
+        return min(top for _, top, _, _ in self.controls.values())
+
+    def items(self, shot):
+        """Cells of the blue glyphs on the field."""
+        boxes = shot.components(0, 0, 60 * CELL, 26 * CELL, is_blue)
+        return sorted({(b[0] // CELL, b[1] // CELL) for b in boxes})
+
+    def close(self):
+        self.d.run("xdotool", "windowactivate", "--sync", self.window)
+        self.d.run("xdotool", "key", "alt+F4")
+        code = self.proc.wait(timeout=20)
+        if code != 0:
+            print(self.d.log(self.proc), file=sys.stderr)
+        return code
+
+
+class WindowTest(unittest.TestCase):
+    def test_opens_maximised_white_titled_and_laid_out(self):
+        for dpi in (96, 144):
+            with self.subTest(dpi=dpi), Desktop(dpi) as desktop:
+                s = Session(desktop, dpi)
+                self.assertIn('"Form1"', desktop.property(s.window, "_NET_WM_NAME"))
+                self.assertTrue(s.maximized())
+                shot = s.shot()
+                # Above the controls the client area is plain white.
+                self.assertIsNone(shot.bounds(0, 0, shot.width, s.field_top(),
+                                              lambda c: c != WHITE))
+                for name, (left, top, w, h) in s.controls.items():
+                    found = shot.bounds(left - 3, top - 3, left + w + 3, top + h + 3,
+                                        lambda c: c != WHITE)
+                    self.assertEqual(found, (left, top, left + w, top + h), name)
+                self.assertEqual(s.close(), 0)
+
+
+class PlayTest(unittest.TestCase):
+    def test_collect_an_item_new_game_and_restore(self):
+        with Desktop(96) as desktop:
+            s = Session(desktop, 96)
+            s.press("start")
+            shot = desktop.wait_for(lambda: (lambda sh: sh if s.items(sh) else None)(s.shot()),
+                                    "the items to be painted")
+            items = s.items(shot)
+            self.assertTrue(1 <= len(items) <= 11, items)
+            for c, r in items:
+                self.assertTrue(3 <= c <= 52 and 3 <= r <= 22, (c, r))
+            marker = shot.bounds(0, 0, 3 * CELL, 3 * CELL + 10, is_black)
+            self.assertIsNotNone(marker)
+            self.assertEqual((marker[0] // CELL, marker[1] // CELL), (2, 2))
+
+            # The topmost item: walk right along row 2 (no items there), then down onto it.
+            column, row = min(items, key=lambda cell: (cell[1], cell[0]))
+            for _ in range(column - 2):
+                s.press("right")
+            for _ in range(row - 2):
+                s.press("down")
+            desktop.wait_for(lambda: s.items(s.shot()) == [i for i in items if i != (column, row)],
+                             "the item to be collected")
+            shot = s.shot()
+            there = shot.bounds(column * CELL, row * CELL, (column + 1) * CELL,
+                                (row + 1) * CELL + 5, is_black)
+            self.assertIsNotNone(there, "the marker stands on the item's cell")
+            self.assertIsNone(shot.bounds(0, 0, 60 * CELL, row * CELL, is_black),
+                              "the marker's old cells are wiped")
+            self.assertEqual(s.edit_text(), "1")
+
+            # A new game: fresh field, marker back at (2, 2), the tally stays.
+            s.press("start")
+            desktop.wait_for(lambda: s.shot().bounds(column * CELL, row * CELL,
+                                                     (column + 1) * CELL, (row + 1) * CELL,
+                                                     is_black) is None, "the old marker wiped")
+            shot = s.shot()
+            self.assertTrue(s.items(shot))
+            marker = shot.bounds(0, 0, 60 * CELL, 26 * CELL, is_black)
+            self.assertEqual((marker[0] // CELL, marker[1] // CELL), (2, 2))
+            self.assertEqual(s.edit_text(), "1")
+
+            # Minimised and restored: a blank field; a step paints the marker again.
+            desktop.run("xdotool", "windowminimize", "--sync", s.window)
+            desktop.run("xdotool", "windowactivate", "--sync", s.window)
+            desktop.wait_for(lambda: s.shot().bounds(0, 0, s.width, s.field_top(),
+                                                     lambda c: c != WHITE) is None,
+                             "a blank field after restoring")
+            s.press("down")
+            desktop.wait_for(lambda: s.shot().bounds(0, 0, s.width, s.field_top(), is_black),
+                             "the marker after a step")
+            shot = s.shot()
+            marker = shot.bounds(0, 0, s.width, s.field_top(), is_black)
+            self.assertEqual((marker[0] // CELL, marker[1] // CELL), (2, 3))
+            self.assertEqual(s.items(shot), [])
+            self.assertEqual(s.close(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
