@@ -8,7 +8,9 @@ extern const std::string_view kForm1Layout;  // form1.json, compiled in
 
 TForm1* Form1 = nullptr;
 
-std::string_view TForm1::StoredLayout() const { return app::kForm1Layout; }
+std::string_view TForm1::StoredLayout() const {
+  return app::kForm1Layout;
+}
 
 void TForm1::Publish(gui::Published& published) {
   published.Component("Button1", Button1);
@@ -24,8 +26,18 @@ void TForm1::Publish(gui::Published& published) {
   published.Method("Button5Click", [this](gui::TObject* s) { Button5Click(s); });
 }
 
-void TForm1::Button1Click(gui::TObject*) { game::StartGame(*this); }
-void TForm1::Button2Click(gui::TObject*) { game::Step(game::Direction::Up, Canvas, *Edit1); }
-void TForm1::Button3Click(gui::TObject*) { game::Step(game::Direction::Left, Canvas, *Edit1); }
-void TForm1::Button4Click(gui::TObject*) { game::Step(game::Direction::Right, Canvas, *Edit1); }
-void TForm1::Button5Click(gui::TObject*) { game::Step(game::Direction::Down, Canvas, *Edit1); }
+void TForm1::Button1Click(gui::TObject*) {
+  game::StartGame(*this);
+}
+void TForm1::Button2Click(gui::TObject*) {
+  game::Step(game::Direction::Up, Canvas, *Edit1);
+}
+void TForm1::Button3Click(gui::TObject*) {
+  game::Step(game::Direction::Left, Canvas, *Edit1);
+}
+void TForm1::Button4Click(gui::TObject*) {
+  game::Step(game::Direction::Right, Canvas, *Edit1);
+}
+void TForm1::Button5Click(gui::TObject*) {
+  game::Step(game::Direction::Down, Canvas, *Edit1);
+}

@@ -27,8 +27,8 @@ namespace {
 // 15 × any 32-bit cell fits in 64 bits; the result is kept within what a widget set draws.
 int CellToPixel(std::int32_t cell) {
   const std::int64_t pixel = std::int64_t{kCellPixels} * cell;
-  return static_cast<int>(std::clamp<std::int64_t>(pixel, -gui::kMaxCoordinate,
-                                                   gui::kMaxCoordinate));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(pixel, -gui::kMaxCoordinate, gui::kMaxCoordinate));
 }
 }  // namespace
 

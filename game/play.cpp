@@ -38,10 +38,18 @@ void Step(Direction direction, gui::TCanvas& canvas, gui::TEdit& tally) {
   int dx = 0;
   int dy = 0;
   switch (direction) {
-    case Direction::Up: dy = -1; break;
-    case Direction::Left: dx = -1; break;
-    case Direction::Right: dx = 1; break;
-    case Direction::Down: dy = 1; break;
+    case Direction::Up:
+      dy = -1;
+      break;
+    case Direction::Left:
+      dx = -1;
+      break;
+    case Direction::Right:
+      dx = 1;
+      break;
+    case Direction::Down:
+      dy = 1;
+      break;
   }
   x = Wrap(std::int64_t{x} + dx);
   y = Wrap(std::int64_t{y} + dy);

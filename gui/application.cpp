@@ -54,8 +54,7 @@ bool TApplication::Build(TForm& form) {
     const std::string_view stored = form.StoredLayout();
     if (stored.empty()) {
       if (RequireDerivedFormResource && form.ClassName() != "TForm") {
-        throw LayoutError("form class " + std::string(form.ClassName()) +
-                          " has no stored layout");
+        throw LayoutError("form class " + std::string(form.ClassName()) + " has no stored layout");
       }
       FormLayout bare;
       bare.name = "Form" + std::to_string(forms_.size() + 1);

@@ -59,8 +59,8 @@ class Reader {
 
  private:
   static std::string WrongKind(const char* property, const char* kind, const json& v) {
-    return std::string("property \"") + property + "\" must be " + kind + ", got " +
-           v.type_name() + " " + v.dump();
+    return std::string("property \"") + property + "\" must be " + kind + ", got " + v.type_name() +
+           " " + v.dump();
   }
 
   const json& object_;
@@ -136,7 +136,8 @@ FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   form.windowState = r.Named("WindowState", kWindowStates);
 
   const json& controls = r.Get("Controls");
-  if (!controls.is_array()) r.Fail(std::string("\"Controls\" must be an array, got ") + controls.type_name());
+  if (!controls.is_array())
+    r.Fail(std::string("\"Controls\" must be an array, got ") + controls.type_name());
   std::set<std::string> names;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     ControlLayout c = ReadControl(controls[i], where, i);

@@ -17,9 +17,13 @@ int ScaleValue(int value, double ppi) {
   return static_cast<int>(std::lrint(value * ppi / kDesignPpi));
 }
 
-int FontPixels(int points, double ppi) { return static_cast<int>(std::lrint(points * ppi / 72.0)); }
+int FontPixels(int points, double ppi) {
+  return static_cast<int>(std::lrint(points * ppi / 72.0));
+}
 
-int EditHeightForFont(int fontPixels) { return kEditFrame + fontPixels; }
+int EditHeightForFont(int fontPixels) {
+  return kEditFrame + fontPixels;
+}
 
 FormLayout ScaleLayout(const FormLayout& layout, double ppi) {
   FormLayout out = layout;

@@ -21,7 +21,9 @@ namespace gui {
 
 namespace {
 
-QColor ToQColor(TColor c) { return QColor(c.r, c.g, c.b); }
+QColor ToQColor(TColor c) {
+  return QColor(c.r, c.g, c.b);
+}
 QString ToQString(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -221,7 +223,9 @@ Handle QtWidgetSet::CreateControl(Handle window, const ControlDesc& desc) {
   return widgets_.size() - 1;
 }
 
-void QtWidgetSet::ShowWindow(Handle window) { Window(window).Open(); }
+void QtWidgetSet::ShowWindow(Handle window) {
+  Window(window).Open();
+}
 
 void QtWidgetSet::SetControlText(Handle control, std::string_view text) {
   if (auto* edit = qobject_cast<QLineEdit*>(widgets_.at(control))) {
@@ -231,16 +235,22 @@ void QtWidgetSet::SetControlText(Handle control, std::string_view text) {
   }
 }
 
-void QtWidgetSet::TextOut(Handle window, int x, int y, std::string_view text,
-                          const FontDesc& font, TColor brush) {
+void QtWidgetSet::TextOut(Handle window, int x, int y, std::string_view text, const FontDesc& font,
+                          TColor brush) {
   Window(window).PaintText(x, y, ToQString(text), font, brush);
 }
 
-void QtWidgetSet::RefreshWindow(Handle window) { Window(window).Repaint(); }
+void QtWidgetSet::RefreshWindow(Handle window) {
+  Window(window).Repaint();
+}
 
-void QtWidgetSet::RefreshCanvas(Handle window) { Window(window).DropSelected(); }
+void QtWidgetSet::RefreshCanvas(Handle window) {
+  Window(window).DropSelected();
+}
 
-void QtWidgetSet::Run() { QApplication::exec(); }
+void QtWidgetSet::Run() {
+  QApplication::exec();
+}
 
 void QtWidgetSet::ReportError(std::string_view message) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());

@@ -16,9 +16,9 @@
 
 namespace gui {
 void PrintTo(const RecordingWidgetSet::Call& c, std::ostream* os) {
-  *os << "{op " << static_cast<int>(c.op) << ", handle " << c.handle << ", (" << c.x << ", "
-      << c.y << "), \"" << c.text << "\", " << c.font.pixels << " px rgb(" << int{c.font.color.r}
-      << "," << int{c.font.color.g} << "," << int{c.font.color.b} << ")}";
+  *os << "{op " << static_cast<int>(c.op) << ", handle " << c.handle << ", (" << c.x << ", " << c.y
+      << "), \"" << c.text << "\", " << c.font.pixels << " px rgb(" << int{c.font.color.r} << ","
+      << int{c.font.color.g} << "," << int{c.font.color.b} << ")}";
 }
 }  // namespace gui
 
@@ -101,8 +101,8 @@ class GameTest : public ::testing::Test {
   }
 
   RecordingWidgetSet::Call Paint(int column, int row, gui::TColor color, int pixels = 16) const {
-    return {Op::TextOut, form->WidgetHandle(), 15 * column, 15 * row, "#", {pixels, color},
-            gui::clWhite};
+    return {Op::TextOut, form->WidgetHandle(), 15 * column, 15 * row,
+            "#",         {pixels, color},      gui::clWhite};
   }
   RecordingWidgetSet::Call Shown(const std::string& text) const {
     return {Op::SetControlText, form->Edit1->WidgetHandle(), 0, 0, text, {}, {}};
@@ -210,18 +210,17 @@ TEST_F(GameTest, StepsInEachDirection) {
     EXPECT_EQ(Cell(x, y), c.to);
     EXPECT_EQ(licznik, 1);
     EXPECT_FALSE(poz[c.to.first][c.to.second]) << "an item is collected once";
-    EXPECT_EQ(widgets->calls,
-              (std::vector<RecordingWidgetSet::Call>{
-                  Shown("1"), Paint(c.to.first, c.to.second, gui::clBlack),
-                  Paint(c.wiped.first, c.wiped.second, gui::clWhite)}))
+    EXPECT_EQ(widgets->calls, (std::vector<RecordingWidgetSet::Call>{
+                                  Shown("1"), Paint(c.to.first, c.to.second, gui::clBlack),
+                                  Paint(c.wiped.first, c.wiped.second, gui::clWhite)}))
         << "tally, then marker, then the wipe painted over it";
     EXPECT_EQ(EditText(), "1");
 
     // Back and forth over the emptied cell counts nothing more, and still rewrites the box.
-    const Direction back = c.direction == Direction::Up      ? Direction::Down
-                           : c.direction == Direction::Down  ? Direction::Up
-                           : c.direction == Direction::Left  ? Direction::Right
-                                                             : Direction::Left;
+    const Direction back = c.direction == Direction::Up     ? Direction::Down
+                           : c.direction == Direction::Down ? Direction::Up
+                           : c.direction == Direction::Left ? Direction::Right
+                                                            : Direction::Left;
     for (int i = 0; i < 3; ++i) {
       widgets->Type(form->Edit1->WidgetHandle(), "x");
       Go(back);
@@ -255,9 +254,9 @@ TEST_F(GameTest, TallyCarriesAcrossGames) {
 TEST_F(GameTest, StepsBeforeAnyGameAndOutsideTheGrid) {
   Go(Direction::Up);  // from (0, 0) to row -1
   EXPECT_EQ(Cell(x, y), Cell(0, -1));
-  EXPECT_EQ(widgets->calls, (std::vector<RecordingWidgetSet::Call>{
-                                Shown("0"), Paint(0, -1, gui::clBlack, 12),
-                                Paint(0, 0, gui::clWhite, 12)}))
+  EXPECT_EQ(widgets->calls,
+            (std::vector<RecordingWidgetSet::Call>{Shown("0"), Paint(0, -1, gui::clBlack, 12),
+                                                   Paint(0, 0, gui::clWhite, 12)}))
       << "before a game the surface has the window's 9-point font";
 
   // Far outside: the grid is neither read nor written (poz[80][25]'s neighbours in memory

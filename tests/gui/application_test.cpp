@@ -122,8 +122,7 @@ TEST_F(ApplicationTest, ScalesToTheScreenPpiWhenScaled) {
   EXPECT_EQ(form->PixelsPerInch, 144);
   EXPECT_EQ(widgets->windows[0].bounds, (TRect{10, 20, 450, 300}));
   EXPECT_EQ(widgets->windows[0].fontPixels, 18);
-  EXPECT_EQ(widgets->controls.at(form->Go->WidgetHandle()).desc.bounds,
-            (TRect{2, 3, 112, 38}));
+  EXPECT_EQ(widgets->controls.at(form->Go->WidgetHandle()).desc.bounds, (TRect{2, 3, 112, 38}));
 }
 
 TEST_F(ApplicationTest, FailureInHandlerIsReportedAndTheLoopGoesOn) {
@@ -215,8 +214,7 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
     EXPECT_NE(fresh.ExitCode(), 0);
     EXPECT_TRUE(recorded->windows.empty()) << "a refused layout must create no window";
     ASSERT_EQ(recorded->calls.size(), 1u);
-    EXPECT_EQ(recorded->calls[0].text.rfind(prefix + c.message, 0), 0u)
-        << recorded->calls[0].text;
+    EXPECT_EQ(recorded->calls[0].text.rfind(prefix + c.message, 0), 0u) << recorded->calls[0].text;
   }
 }
 

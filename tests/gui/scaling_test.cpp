@@ -24,13 +24,13 @@ TEST(Scaling, RoundsHalvesToEven) {
     int scaled;
   };
   const Case cases[] = {
-      {75, 144, 112},   // 112.5
-      {25, 144, 38},    // 37.5
-      {581, 144, 872},  // 871.5
-      {217, 144, 326},  // 325.5
-      {75, 112, 88},    // 87.5
-      {581, 112, 678},  // 677.83
-      {-75, 144, -112}, // -112.5
+      {75, 144, 112},    // 112.5
+      {25, 144, 38},     // 37.5
+      {581, 144, 872},   // 871.5
+      {217, 144, 326},   // 325.5
+      {75, 112, 88},     // 87.5
+      {581, 112, 678},   // 677.83
+      {-75, 144, -112},  // -112.5
       {776, 96, 776},
   };
   for (const Case& c : cases) {
@@ -81,7 +81,7 @@ TEST(Scaling, LayoutAt144) {
 
 TEST(Scaling, LayoutAt112RoundsHalvesToEven) {
   const FormLayout scaled = ScaleLayout(SampleLayout(), 112);
-  EXPECT_EQ(scaled.bounds, (TRect{412, 155, 905, 541}));  // 905.33, 541.33
+  EXPECT_EQ(scaled.bounds, (TRect{412, 155, 905, 541}));            // 905.33, 541.33
   EXPECT_EQ(scaled.controls[0].bounds, (TRect{159, 635, 88, 29}));  // 158.67, 634.67, 87.5, 29.17
   EXPECT_EQ(scaled.controls[2].bounds.height, 25);  // sized to 9 pt at 112: 14 pixels
 }

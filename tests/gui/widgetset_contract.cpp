@@ -43,7 +43,9 @@ std::optional<Box> BoundsOf(const Pixels& p, Keep keep) {
   return box;
 }
 
-bool NotWhite(int, int, TColor c) { return c != clWhite; }
+bool NotWhite(int, int, TColor c) {
+  return c != clWhite;
+}
 
 class WidgetSetContract : public ::testing::Test {
  protected:
@@ -175,9 +177,11 @@ TEST_F(WidgetSetContract, GlyphLandsInItsCellsBox) {
     EXPECT_GE(glyph->top, py);
     EXPECT_LE(glyph->right, box.right);
     EXPECT_LE(glyph->bottom, box.bottom);
-    EXPECT_FALSE(BoundsOf(shot, [this](int x, int y, TColor c) {
-                   return c != blank.At(x, y) && c != clWhite && c != clBlue;
-                 }).has_value())
+    EXPECT_FALSE(BoundsOf(shot,
+                          [this](int x, int y, TColor c) {
+                            return c != blank.At(x, y) && c != clWhite && c != clBlue;
+                          })
+                     .has_value())
         << "only blue is painted";
     Form1->Refresh();
   }

@@ -16,7 +16,9 @@
 namespace gui::contract {
 namespace {
 
-QtWidgetSet& Qt(WidgetSet& w) { return dynamic_cast<QtWidgetSet&>(w); }
+QtWidgetSet& Qt(WidgetSet& w) {
+  return dynamic_cast<QtWidgetSet&>(w);
+}
 
 class QtBackend : public ContractBackend {
  public:
@@ -30,7 +32,8 @@ class QtBackend : public ContractBackend {
   }
 
   Pixels Grab(WidgetSet& w, Handle window) override {
-    const QImage image = Qt(w).Widget(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        Qt(w).Widget(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     Pixels p{image.width(), image.height(), {}};
     p.data.reserve(static_cast<std::size_t>(p.width) * p.height);
     for (int y = 0; y < p.height; ++y) {
