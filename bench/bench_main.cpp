@@ -201,7 +201,7 @@ void BM_Soak_MillionClicks(benchmark::State& state) {
         widgets->Click(form->Button1->WidgetHandle());
         items.clear();
         for (const auto& call : widgets->calls) {
-          if (call.op == gui::RecordingWidgetSet::Op::TextOut && call.font.color == gui::clBlue) {
+          if (call.op == gui::RecordingWidgetSet::Op::PaintText && call.font.color == gui::clBlue) {
             items.emplace(call.x / 15, call.y / 15);
           }
         }

@@ -133,7 +133,7 @@ void TApplication::BuildFromLayout(TForm& form, const FormLayout& stored) {
   form.PixelsPerInch = ppi;
   form.Canvas.Brush.Color = layout.color;
   form.widgets_ = widgets_.get();
-  form.handle_ = widgets_->CreateWindow(
+  form.handle_ = widgets_->NewWindow(
       {layout.caption,
        {layout.bounds.left, layout.bounds.top, layout.clientWidth, layout.clientHeight},
        layout.color,
@@ -154,7 +154,7 @@ void TApplication::BuildFromLayout(TForm& form, const FormLayout& stored) {
       };
     }
     control.widgets_ = widgets_.get();
-    control.handle_ = widgets_->CreateControl(form.handle_, desc);
+    control.handle_ = widgets_->NewControl(form.handle_, desc);
   }
   form.components_ = std::move(components);
 }

@@ -47,15 +47,15 @@ class WidgetSet {
   // Milliseconds since the system started, truncated to 32 bits.
   virtual std::uint32_t TickCount() = 0;
 
-  virtual Handle CreateWindow(const WindowDesc& desc) = 0;
-  virtual Handle CreateControl(Handle window, const ControlDesc& desc) = 0;
+  virtual Handle NewWindow(const WindowDesc& desc) = 0;
+  virtual Handle NewControl(Handle window, const ControlDesc& desc) = 0;
   virtual void ShowWindow(Handle window) = 0;
   virtual void SetControlText(Handle control, std::string_view text) = 0;
 
   // Paints `text` opaquely with its top-left corner at client pixel (x, y): the character
   // box is filled with `brush`, then the glyphs are drawn in the font's colour. Clipped to
   // the client area, never over a control; shown at once and not remembered.
-  virtual void TextOut(Handle window, int x, int y, std::string_view text, const FontDesc& font,
+  virtual void PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
                        TColor brush) = 0;
   // Repaints the whole window before returning: the client area shows only its background
   // colour and the controls.

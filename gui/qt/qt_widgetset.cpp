@@ -188,13 +188,13 @@ std::uint32_t QtWidgetSet::TickCount() {
   return static_cast<std::uint32_t>(ms);
 }
 
-Handle QtWidgetSet::CreateWindow(const WindowDesc& desc) {
+Handle QtWidgetSet::NewWindow(const WindowDesc& desc) {
   windows_.push_back(new FieldWindow(desc));
   widgets_.push_back(windows_.back());
   return widgets_.size() - 1;
 }
 
-Handle QtWidgetSet::CreateControl(Handle window, const ControlDesc& desc) {
+Handle QtWidgetSet::NewControl(Handle window, const ControlDesc& desc) {
   QWidget* parent = widgets_.at(window);
   QWidget* control = nullptr;
   if (desc.kind == ControlKind::Button) {
@@ -235,7 +235,7 @@ void QtWidgetSet::SetControlText(Handle control, std::string_view text) {
   }
 }
 
-void QtWidgetSet::TextOut(Handle window, int x, int y, std::string_view text, const FontDesc& font,
+void QtWidgetSet::PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
                           TColor brush) {
   Window(window).PaintText(x, y, ToQString(text), font, brush);
 }

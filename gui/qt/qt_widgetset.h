@@ -19,11 +19,11 @@ class QtWidgetSet : public WidgetSet {
 
   double ScreenPpi(int left, int top) override;
   std::uint32_t TickCount() override;
-  Handle CreateWindow(const WindowDesc& desc) override;
-  Handle CreateControl(Handle window, const ControlDesc& desc) override;
+  Handle NewWindow(const WindowDesc& desc) override;
+  Handle NewControl(Handle window, const ControlDesc& desc) override;
   void ShowWindow(Handle window) override;
   void SetControlText(Handle control, std::string_view text) override;
-  void TextOut(Handle window, int x, int y, std::string_view text, const FontDesc& font,
+  void PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
                TColor brush) override;
   void RefreshWindow(Handle window) override;
   void RefreshCanvas(Handle window) override;

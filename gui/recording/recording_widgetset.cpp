@@ -22,12 +22,12 @@ void RecordingWidgetSet::Type(Handle control, std::string text) {
   Find(controls, control).text = std::move(text);
 }
 
-Handle RecordingWidgetSet::CreateWindow(const WindowDesc& desc) {
+Handle RecordingWidgetSet::NewWindow(const WindowDesc& desc) {
   windows.push_back(desc);
   return next_++;
 }
 
-Handle RecordingWidgetSet::CreateControl(Handle window, const ControlDesc& desc) {
+Handle RecordingWidgetSet::NewControl(Handle window, const ControlDesc& desc) {
   controls[next_] = {window, desc, desc.text};
   return next_++;
 }
@@ -41,9 +41,9 @@ void RecordingWidgetSet::SetControlText(Handle control, std::string_view text) {
   calls.push_back({Op::SetControlText, control, 0, 0, std::string(text), {}, {}});
 }
 
-void RecordingWidgetSet::TextOut(Handle window, int x, int y, std::string_view text,
+void RecordingWidgetSet::PaintText(Handle window, int x, int y, std::string_view text,
                                  const FontDesc& font, TColor brush) {
-  calls.push_back({Op::TextOut, window, x, y, std::string(text), font, brush});
+  calls.push_back({Op::PaintText, window, x, y, std::string(text), font, brush});
 }
 
 void RecordingWidgetSet::RefreshWindow(Handle window) {

@@ -13,7 +13,7 @@ namespace gui {
 // check what would have been painted and shown, and lets tests click and type.
 class RecordingWidgetSet : public WidgetSet {
  public:
-  enum class Op { RefreshWindow, RefreshCanvas, TextOut, SetControlText, ShowWindow, ReportError };
+  enum class Op { RefreshWindow, RefreshCanvas, PaintText, SetControlText, ShowWindow, ReportError };
 
   struct Call {
     Op op;
@@ -44,11 +44,11 @@ class RecordingWidgetSet : public WidgetSet {
 
   double ScreenPpi(int, int) override { return ppi; }
   std::uint32_t TickCount() override { return tick; }
-  Handle CreateWindow(const WindowDesc& desc) override;
-  Handle CreateControl(Handle window, const ControlDesc& desc) override;
+  Handle NewWindow(const WindowDesc& desc) override;
+  Handle NewControl(Handle window, const ControlDesc& desc) override;
   void ShowWindow(Handle window) override;
   void SetControlText(Handle control, std::string_view text) override;
-  void TextOut(Handle window, int x, int y, std::string_view text, const FontDesc& font,
+  void PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
                TColor brush) override;
   void RefreshWindow(Handle window) override;
   void RefreshCanvas(Handle window) override;

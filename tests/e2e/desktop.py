@@ -80,10 +80,12 @@ def _parse_ppm(data):
 
 
 class Desktop:
-    """Xvfb at 1920 × 1080 with openbox; `dpi` is what Xft.dpi tells programs."""
+    """Xvfb at 1920 × 1080 with openbox; `dpi` is what Xft.dpi tells programs. With `wine`,
+    also a Wine prefix of its own, set to the same DPI."""
 
-    def __init__(self, dpi=96):
+    def __init__(self, dpi=96, wine=False):
         self.dpi = dpi
+        self.wine = wine
         self.tmp = tempfile.mkdtemp(prefix="gridcollect-e2e-")
         os.chmod(self.tmp, 0o700)
         self.procs = []
@@ -103,9 +105,23 @@ class Desktop:
                                            stderr=subprocess.DEVNULL))
         self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False), "openbox to start")
+        if self.wine:
+            self._make_wine_prefix()
         return self
 
+    def _make_wine_prefix(self):
+        self.env.update(WINEPREFIX=os.path.join(self.tmp, "wine"), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, timeout=300,
+                       check=True)
+        subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/t", "REG_DWORD", "/d", str(self.dpi), "/f"], env=self.env,
+                       capture_output=True, timeout=120, check=True)
+        subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=120)
+
     def __exit__(self, *exc):
+        if self.wine and "WINEPREFIX" in self.env:
+            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 proc.terminate()

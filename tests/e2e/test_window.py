@@ -2,13 +2,16 @@
 checked from screenshots and the window's properties."""
 
 import os
+import shlex
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import WHITE, Desktop, Shot  # noqa: E402
 
-EXE = os.environ.get("GRIDCOLLECT_EXE", "gridcollect")
+# The command that starts the program: the Linux executable, or "wine …/gridcollect.exe".
+COMMAND = shlex.split(os.environ.get("GRIDCOLLECT_COMMAND", "gridcollect"))
+WINE = os.path.basename(COMMAND[0]).startswith("wine")
 
 # Client-area bounds (left, top, width, height) at 96 and at 144 pixels per inch.
 CONTROLS = {
@@ -35,13 +38,14 @@ class Session:
     def __init__(self, desktop, dpi):
         self.d = desktop
         self.controls = CONTROLS[dpi]
-        self.proc = desktop.start(EXE)
+        self.proc = desktop.start(*COMMAND)
         self.window = desktop.find_window("Form1")
         desktop.wait_for(self.maximized, "the window to be maximised")
         desktop.wait_for(lambda: self.client_origin()[2] >= 1900, "the maximised size")
         self.x, self.y, self.width, self.height = self.client_origin()
         left, top, w, h = self.controls["start"]
-        desktop.wait_for(lambda: self.shot().at(left + 2, top + h // 2) != WHITE,
+        desktop.wait_for(lambda: self.shot().bounds(left, top, left + w, top + h,
+                                                    lambda c: c != WHITE),
                          "the controls to be drawn")
 
     def client_origin(self):
@@ -89,7 +93,7 @@ class Session:
 class WindowTest(unittest.TestCase):
     def test_opens_maximised_white_titled_and_laid_out(self):
         for dpi in (96, 144):
-            with self.subTest(dpi=dpi), Desktop(dpi) as desktop:
+            with self.subTest(dpi=dpi), Desktop(dpi, wine=WINE) as desktop:
                 s = Session(desktop, dpi)
                 self.assertIn('"Form1"', desktop.property(s.window, "_NET_WM_NAME"))
                 self.assertTrue(s.maximized())
@@ -106,7 +110,7 @@ class WindowTest(unittest.TestCase):
 
 class PlayTest(unittest.TestCase):
     def test_collect_an_item_new_game_and_restore(self):
-        with Desktop(96) as desktop:
+        with Desktop(96, wine=WINE) as desktop:
             s = Session(desktop, 96)
             s.press("start")
             shot = desktop.wait_for(lambda: (lambda sh: sh if s.items(sh) else None)(s.shot()),

@@ -90,7 +90,7 @@ class WidgetSetContract : public ::testing::Test {
   // The character box of a 12-point "#": painted on a red brush so it can be seen.
   Box MeasureBox(int x, int y) {
     Form1->Refresh();
-    Widgets().TextOut(Form1->WidgetHandle(), x, y, "#", Font12(clBlue), kRed);
+    Widgets().PaintText(Form1->WidgetHandle(), x, y, "#", Font12(clBlue), kRed);
     const auto box = Changed(Grab());
     Form1->Refresh();
     EXPECT_TRUE(box.has_value());
@@ -133,7 +133,7 @@ TEST_F(WidgetSetContract, WindowIsMaximisedWhiteTitledAndLaidOutAsStoredAndScale
 }
 
 TEST_F(WidgetSetContract, TextIsPaintedOpaquelyInItsCharacterBox) {
-  Widgets().TextOut(Form1->WidgetHandle(), 150, 45, "#", Font12(clBlue), kRed);
+  Widgets().PaintText(Form1->WidgetHandle(), 150, 45, "#", Font12(clBlue), kRed);
   const Pixels shot = Grab();
   const auto box = Changed(shot);
   ASSERT_TRUE(box.has_value());
@@ -155,7 +155,7 @@ TEST_F(WidgetSetContract, TextIsPaintedOpaquelyInItsCharacterBox) {
 TEST_F(WidgetSetContract, CanvasFollowsTheFontSizeAfterItsRefresh) {
   const Box at12 = MeasureBox(300, 60);
   Widgets().RefreshCanvas(Form1->WidgetHandle());
-  Widgets().TextOut(Form1->WidgetHandle(), 300, 60, "#", {FontPixels(24, Ppi()), clBlue}, kRed);
+  Widgets().PaintText(Form1->WidgetHandle(), 300, 60, "#", {FontPixels(24, Ppi()), clBlue}, kRed);
   const auto at24 = Changed(Grab());
   ASSERT_TRUE(at24.has_value());
   EXPECT_GT(at24->bottom - at24->top, at12.bottom - at12.top);
