@@ -1,0 +1,48 @@
+"""`cmake --install` of a Linux build: the executable, a valid freedesktop entry and the
+icon at its hicolor sizes, where a desktop looks for them.
+
+    test_install.py BUILD_DIR
+"""
+
+import configparser
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BUILD = sys.argv.pop(1) if len(sys.argv) > 1 else "build/default"
+
+
+class InstallTest(unittest.TestCase):
+    def test_install_layout(self):
+        with tempfile.TemporaryDirectory() as prefix:
+            subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
+                           capture_output=True)
+            exe = os.path.join(prefix, "bin", "gridcollect")
+            self.assertTrue(os.access(exe, os.X_OK), exe)
+
+            entry = os.path.join(prefix, "share", "applications", "gridcollect.desktop")
+            result = subprocess.run(["desktop-file-validate", entry], capture_output=True,
+                                    text=True)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            self.assertEqual(result.stdout.strip(), "", "no warnings or hints")
+            desktop = configparser.ConfigParser(interpolation=None)
+            desktop.optionxform = str
+            desktop.read(entry)
+            self.assertEqual(desktop["Desktop Entry"]["Exec"], "gridcollect")
+            icon = desktop["Desktop Entry"]["Icon"]
+
+            for size in (16, 24, 32, 48, 64, 96, 128, 256):
+                png = os.path.join(prefix, "share", "icons", "hicolor", "%dx%d" % (size, size),
+                                   "apps", icon + ".png")
+                with open(png, "rb") as f:
+                    header = f.read(24)
+                self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n", png)
+                width = int.from_bytes(header[16:20], "big")
+                height = int.from_bytes(header[20:24], "big")
+                self.assertEqual((width, height), (size, size), png)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,102 @@
+// Runs the widget-set contract on the Win32 widget set (under Wine in CI). The screen's
+// pixels per inch are the system's; the runner sets them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/win32/win32_widgetset.h"
+#include "tests/gui/widgetset_contract.h"
+
+namespace gui::contract {
+namespace {
+
+Win32WidgetSet& Win32(WidgetSet& w) { return dynamic_cast<Win32WidgetSet&>(w); }
+
+class Win32Backend : public ContractBackend {
+ public:
+  std::unique_ptr<WidgetSet> Create() override { return std::make_unique<Win32WidgetSet>(); }
+
+  void Settle(WidgetSet&) override {
+    for (int round = 0; round < 5; ++round) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      GdiFlush();
+      Sleep(20);
+    }
+  }
+
+  // What the screen shows of the client area: the only record of immediate painting.
+  Pixels Grab(WidgetSet& w, Handle window) override {
+    HWND hwnd = Win32(w).Hwnd(window);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const int width = client.right;
+    const int height = client.bottom;
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+
+    Pixels p{width, height, {}};
+    p.data.reserve(static_cast<std::size_t>(width) * height);
+    const auto* px = static_cast<const std::uint8_t*>(bits);
+    for (int i = 0; i < width * height; ++i) {
+      p.data.push_back({px[4 * i + 2], px[4 * i + 1], px[4 * i]});
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return p;
+  }
+
+  TRect Geometry(WidgetSet& w, Handle control) override {
+    HWND hwnd = Win32(w).Hwnd(control);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+
+  std::string Title(WidgetSet& w, Handle window) override {
+    wchar_t title[256] = {};
+    GetWindowTextW(Win32(w).Hwnd(window), title, 256);
+    char utf8[1024] = {};
+    WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
+    return utf8;
+  }
+
+  bool Maximized(WidgetSet& w, Handle window) override {
+    return IsZoomed(Win32(w).Hwnd(window)) != FALSE;
+  }
+};
+
+}  // namespace
+
+ContractBackend& Backend() {
+  static Win32Backend backend;
+  return backend;
+}
+
+}  // namespace gui::contract
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
