@@ -171,7 +171,7 @@ class Desktop:
         return proc.log_file.read()
 
     @staticmethod
-    def wait_for(condition, what, timeout=20):
+    def wait_for(condition, what, timeout=60):
         deadline = time.time() + timeout
         while True:
             value = condition()

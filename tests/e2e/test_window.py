@@ -81,6 +81,10 @@ class Session:
         boxes = shot.components(0, 0, 60 * CELL, 26 * CELL, is_blue)
         return sorted({(b[0] // CELL, b[1] // CELL) for b in boxes})
 
+    def marker_cell(self):
+        box = self.shot().bounds(0, 0, 60 * CELL, self.field_top(), is_black)
+        return (box[0] // CELL, box[1] // CELL) if box else None
+
     def close(self):
         self.d.run("xdotool", "windowactivate", "--sync", self.window)
         self.d.run("xdotool", "key", "alt+F4")
@@ -163,6 +167,32 @@ class PlayTest(unittest.TestCase):
             marker = shot.bounds(0, 0, s.width, s.field_top(), is_black)
             self.assertEqual((marker[0] // CELL, marker[1] // CELL), (2, 3))
             self.assertEqual(s.items(shot), [])
+            self.assertEqual(s.close(), 0)
+
+
+class KeyboardTest(unittest.TestCase):
+    def test_tab_and_space_press_buttons_arrows_move_nothing_typing_is_overwritten(self):
+        with Desktop(96, wine=WINE) as desktop:
+            s = Session(desktop, 96)
+            s.press("start")
+            desktop.wait_for(lambda: s.marker_cell() == (2, 2), "the marker at (2, 2)")
+
+            # Focus is on "start"; four tabs reach "down", and Space presses it.
+            desktop.run("xdotool", "key", "Tab", "Tab", "Tab", "Tab", "space")
+            desktop.wait_for(lambda: s.marker_cell() == (2, 3), "the marker at (2, 3)")
+
+            desktop.run("xdotool", "key", "Right", "Right", "Down", "Left")
+            desktop.run("xdotool", "sleep", "0.5")
+            self.assertEqual(s.marker_cell(), (2, 3), "arrow keys move nothing")
+
+            # What the user types stays until the next step writes the tally over it.
+            s.press("edit")
+            desktop.run("xdotool", "key", "ctrl+a")
+            desktop.run("xdotool", "type", "99")
+            self.assertEqual(s.edit_text(), "99")
+            s.press("up")
+            desktop.wait_for(lambda: s.marker_cell() == (2, 2), "the marker back at (2, 2)")
+            self.assertEqual(s.edit_text(), "0")
             self.assertEqual(s.close(), 0)
 
 
