@@ -82,7 +82,8 @@ class Session:
         return sorted({(b[0] // CELL, b[1] // CELL) for b in boxes})
 
     def marker_cell(self):
-        box = self.shot().bounds(0, 0, 60 * CELL, self.field_top(), is_black)
+        """The cell of the black glyph on the field, if one shows."""
+        box = self.shot().bounds(0, 0, self.width, self.field_top(), is_black)
         return (box[0] // CELL, box[1] // CELL) if box else None
 
     def close(self):
@@ -123,9 +124,7 @@ class PlayTest(unittest.TestCase):
             self.assertTrue(1 <= len(items) <= 11, items)
             for c, r in items:
                 self.assertTrue(3 <= c <= 52 and 3 <= r <= 22, (c, r))
-            marker = shot.bounds(0, 0, 3 * CELL, 3 * CELL + 10, is_black)
-            self.assertIsNotNone(marker)
-            self.assertEqual((marker[0] // CELL, marker[1] // CELL), (2, 2))
+            self.assertEqual(s.marker_cell(), (2, 2))
 
             # The topmost item: walk right along row 2 (no items there), then down onto it.
             column, row = min(items, key=lambda cell: (cell[1], cell[0]))
@@ -148,10 +147,8 @@ class PlayTest(unittest.TestCase):
             desktop.wait_for(lambda: s.shot().bounds(column * CELL, row * CELL,
                                                      (column + 1) * CELL, (row + 1) * CELL,
                                                      is_black) is None, "the old marker wiped")
-            shot = s.shot()
-            self.assertTrue(s.items(shot))
-            marker = shot.bounds(0, 0, 60 * CELL, 26 * CELL, is_black)
-            self.assertEqual((marker[0] // CELL, marker[1] // CELL), (2, 2))
+            self.assertTrue(s.items(s.shot()))
+            self.assertEqual(s.marker_cell(), (2, 2))
             self.assertEqual(s.edit_text(), "1")
 
             # Minimised and restored: a blank field; a step paints the marker again.
@@ -161,12 +158,9 @@ class PlayTest(unittest.TestCase):
                                                      lambda c: c != WHITE) is None,
                              "a blank field after restoring")
             s.press("down")
-            desktop.wait_for(lambda: s.shot().bounds(0, 0, s.width, s.field_top(), is_black),
-                             "the marker after a step")
-            shot = s.shot()
-            marker = shot.bounds(0, 0, s.width, s.field_top(), is_black)
-            self.assertEqual((marker[0] // CELL, marker[1] // CELL), (2, 3))
-            self.assertEqual(s.items(shot), [])
+            desktop.wait_for(lambda: s.marker_cell(), "the marker after a step")
+            self.assertEqual(s.marker_cell(), (2, 3))
+            self.assertEqual(s.items(s.shot()), [])
             self.assertEqual(s.close(), 0)
 
 
