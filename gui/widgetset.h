@@ -56,7 +56,7 @@ class WidgetSet {
   // box is filled with `brush`, then the glyphs are drawn in the font's colour. Clipped to
   // the client area, never over a control; shown at once and not remembered.
   virtual void PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
-                       TColor brush) = 0;
+                         TColor brush) = 0;
   // Repaints the whole window before returning: the client area shows only its background
   // colour and the controls.
   virtual void RefreshWindow(Handle window) = 0;

@@ -235,8 +235,8 @@ void QtWidgetSet::SetControlText(Handle control, std::string_view text) {
   }
 }
 
-void QtWidgetSet::PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
-                          TColor brush) {
+void QtWidgetSet::PaintText(Handle window, int x, int y, std::string_view text,
+                            const FontDesc& font, TColor brush) {
   Window(window).PaintText(x, y, ToQString(text), font, brush);
 }
 

@@ -42,7 +42,7 @@ void RecordingWidgetSet::SetControlText(Handle control, std::string_view text) {
 }
 
 void RecordingWidgetSet::PaintText(Handle window, int x, int y, std::string_view text,
-                                 const FontDesc& font, TColor brush) {
+                                   const FontDesc& font, TColor brush) {
   calls.push_back({Op::PaintText, window, x, y, std::string(text), font, brush});
 }
 

@@ -13,7 +13,14 @@ namespace gui {
 // check what would have been painted and shown, and lets tests click and type.
 class RecordingWidgetSet : public WidgetSet {
  public:
-  enum class Op { RefreshWindow, RefreshCanvas, PaintText, SetControlText, ShowWindow, ReportError };
+  enum class Op {
+    RefreshWindow,
+    RefreshCanvas,
+    PaintText,
+    SetControlText,
+    ShowWindow,
+    ReportError
+  };
 
   struct Call {
     Op op;
@@ -49,7 +56,7 @@ class RecordingWidgetSet : public WidgetSet {
   void ShowWindow(Handle window) override;
   void SetControlText(Handle control, std::string_view text) override;
   void PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
-               TColor brush) override;
+                 TColor brush) override;
   void RefreshWindow(Handle window) override;
   void RefreshCanvas(Handle window) override;
   void Run() override {}

@@ -21,7 +21,9 @@ std::wstring Wide(std::string_view s) {
   return out;
 }
 
-COLORREF Ref(TColor c) { return RGB(c.r, c.g, c.b); }
+COLORREF Ref(TColor c) {
+  return RGB(c.r, c.g, c.b);
+}
 
 // The desktop's message font (its typeface is never chosen by the program) at `pixels`.
 HFONT MessageFont(int pixels, bool antialiased) {
@@ -43,7 +45,9 @@ Win32WidgetSet* instance = nullptr;
 
 }  // namespace
 
-std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() { return std::make_unique<Win32WidgetSet>(); }
+std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
+  return std::make_unique<Win32WidgetSet>();
+}
 
 Win32WidgetSet::Win32WidgetSet() {
   instance = this;
@@ -74,7 +78,9 @@ double Win32WidgetSet::ScreenPpi(int, int) {
   return ppi;
 }
 
-std::uint32_t Win32WidgetSet::TickCount() { return ::GetTickCount(); }
+std::uint32_t Win32WidgetSet::TickCount() {
+  return ::GetTickCount();
+}
 
 Win32WidgetSet::Entry& Win32WidgetSet::WindowEntry(Handle h) {
   Entry& e = entries_.at(h);
@@ -165,7 +171,7 @@ void Win32WidgetSet::SetControlText(Handle control, std::string_view text) {
 }
 
 void Win32WidgetSet::PaintText(Handle window, int x, int y, std::string_view text,
-                             const FontDesc& font, TColor brush) {
+                               const FontDesc& font, TColor brush) {
   Entry& w = WindowEntry(window);
   HDC dc = GetDC(w.hwnd);
   if (w.canvasFont == nullptr || w.canvasFontPixels != font.pixels) {
@@ -201,7 +207,9 @@ void Win32WidgetSet::RefreshWindow(Handle window) {
                RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-void Win32WidgetSet::RefreshCanvas(Handle window) { DropCanvasObjects(WindowEntry(window)); }
+void Win32WidgetSet::RefreshCanvas(Handle window) {
+  DropCanvasObjects(WindowEntry(window));
+}
 
 void Win32WidgetSet::Run() {
   MSG msg;

@@ -28,7 +28,7 @@ class Win32WidgetSet : public WidgetSet {
   void ShowWindow(Handle window) override;
   void SetControlText(Handle control, std::string_view text) override;
   void PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
-               TColor brush) override;
+                 TColor brush) override;
   void RefreshWindow(Handle window) override;
   void RefreshCanvas(Handle window) override;
   void Run() override;

@@ -102,7 +102,7 @@ class GameTest : public ::testing::Test {
 
   RecordingWidgetSet::Call Paint(int column, int row, gui::TColor color, int pixels = 16) const {
     return {Op::PaintText, form->WidgetHandle(), 15 * column, 15 * row,
-            "#",         {pixels, color},      gui::clWhite};
+            "#",           {pixels, color},      gui::clWhite};
   }
   RecordingWidgetSet::Call Shown(const std::string& text) const {
     return {Op::SetControlText, form->Edit1->WidgetHandle(), 0, 0, text, {}, {}};

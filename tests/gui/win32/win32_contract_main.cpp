@@ -10,7 +10,9 @@
 namespace gui::contract {
 namespace {
 
-Win32WidgetSet& Win32(WidgetSet& w) { return dynamic_cast<Win32WidgetSet&>(w); }
+Win32WidgetSet& Win32(WidgetSet& w) {
+  return dynamic_cast<Win32WidgetSet&>(w);
+}
 
 class Win32Backend : public ContractBackend {
  public:
