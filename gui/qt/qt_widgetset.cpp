@@ -45,7 +45,8 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 // minimised) clear it to the background colour, so painting stays unremembered.
 class QtWidgetSet::FieldWindow : public QWidget {
  public:
-  explicit FieldWindow(const WindowDesc& desc) : background_(ToQColor(desc.color)) {
+  explicit FieldWindow(const WindowDesc& desc)
+      : background_(ToQColor(desc.color)), state_(desc.windowState) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(ToQString(desc.caption));
     QFont f = font();
@@ -55,17 +56,19 @@ class QtWidgetSet::FieldWindow : public QWidget {
     move(desc.bounds.left, desc.bounds.top);
     field_ = QImage(size(), QImage::Format_RGB32);
     field_.fill(background_);
-    maximized_ = desc.windowState == WindowState::Maximized;
-    minimized_ = desc.windowState == WindowState::Minimized;
   }
 
   void Open() {
-    if (maximized_) {
-      showMaximized();
-    } else if (minimized_) {
-      showMinimized();
-    } else {
-      show();
+    switch (state_) {
+      case WindowState::Maximized:
+        showMaximized();
+        break;
+      case WindowState::Minimized:
+        showMinimized();
+        break;
+      case WindowState::Normal:
+        show();
+        break;
     }
     if (windowHandle() != nullptr) windowHandle()->installEventFilter(this);
   }
@@ -133,9 +136,8 @@ class QtWidgetSet::FieldWindow : public QWidget {
   QColor background_;
   QImage field_;
   std::optional<Selected> selected_;
+  WindowState state_;
   bool exposed_ = false;
-  bool maximized_ = false;
-  bool minimized_ = false;
 };
 
 std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
