@@ -81,6 +81,19 @@ class Session:
         boxes = shot.components(0, 0, 60 * CELL, 26 * CELL, is_blue)
         return sorted({(b[0] // CELL, b[1] // CELL) for b in boxes})
 
+    def hidden(self):
+        return "_NET_WM_STATE_HIDDEN" in self.d.property(self.window, "_NET_WM_STATE")
+
+    def minimise_and_restore(self):
+        """As a user does: minimise, leave it a moment, bring it back."""
+        self.d.run("xdotool", "windowminimize", self.window)
+        self.d.wait_for(self.hidden, "the window to be minimised")
+        # The program hears of the change after the window manager; give it the moment a
+        # user would before restoring.
+        self.d.run("xdotool", "sleep", "1")
+        self.d.run("xdotool", "windowactivate", self.window)
+        self.d.wait_for(lambda: not self.hidden(), "the window to be restored")
+
     def marker_cell(self):
         """The cell of the black glyph on the field, if one shows."""
         box = self.shot().bounds(0, 0, self.width, self.field_top(), is_black)
@@ -152,8 +165,7 @@ class PlayTest(unittest.TestCase):
             self.assertEqual(s.edit_text(), "1")
 
             # Minimised and restored: a blank field; a step paints the marker again.
-            desktop.run("xdotool", "windowminimize", "--sync", s.window)
-            desktop.run("xdotool", "windowactivate", "--sync", s.window)
+            s.minimise_and_restore()
             desktop.wait_for(lambda: s.shot().bounds(0, 0, s.width, s.field_top(),
                                                      lambda c: c != WHITE) is None,
                              "a blank field after restoring")
