@@ -94,6 +94,10 @@ class Session:
         self.d.run("xdotool", "windowactivate", self.window)
         self.d.wait_for(lambda: not self.hidden(), "the window to be restored")
 
+    def field_blank(self, shot):
+        """Whether the field above the controls is plain white."""
+        return shot.bounds(0, 0, shot.width, self.field_top(), lambda c: c != WHITE) is None
+
     def marker_cell(self):
         """The cell of the black glyph on the field, if one shows."""
         box = self.shot().bounds(0, 0, self.width, self.field_top(), is_black)
@@ -117,8 +121,7 @@ class WindowTest(unittest.TestCase):
                 self.assertTrue(s.maximized())
                 shot = s.shot()
                 # Above the controls the client area is plain white.
-                self.assertIsNone(shot.bounds(0, 0, shot.width, s.field_top(),
-                                              lambda c: c != WHITE))
+                self.assertTrue(s.field_blank(shot))
                 for name, (left, top, w, h) in s.controls.items():
                     found = shot.bounds(left - 3, top - 3, left + w + 3, top + h + 3,
                                         lambda c: c != WHITE)
@@ -131,9 +134,7 @@ class PlayTest(unittest.TestCase):
         with Desktop(96, wine=WINE) as desktop:
             s = Session(desktop, 96)
             s.press("start")
-            shot = desktop.wait_for(lambda: (lambda sh: sh if s.items(sh) else None)(s.shot()),
-                                    "the items to be painted")
-            items = s.items(shot)
+            items = desktop.wait_for(lambda: s.items(s.shot()), "the items to be painted")
             self.assertTrue(1 <= len(items) <= 11, items)
             for c, r in items:
                 self.assertTrue(3 <= c <= 52 and 3 <= r <= 22, (c, r))
@@ -166,9 +167,7 @@ class PlayTest(unittest.TestCase):
 
             # Minimised and restored: a blank field; a step paints the marker again.
             s.minimise_and_restore()
-            desktop.wait_for(lambda: s.shot().bounds(0, 0, s.width, s.field_top(),
-                                                     lambda c: c != WHITE) is None,
-                             "a blank field after restoring")
+            desktop.wait_for(lambda: s.field_blank(s.shot()), "a blank field after restoring")
             s.press("down")
             desktop.wait_for(lambda: s.marker_cell(), "the marker after a step")
             self.assertEqual(s.marker_cell(), (2, 3))
