@@ -74,7 +74,6 @@ class BareField : public QWidget {
     repaint();
     QFont f = font();
     f.setPixelSize(16);
-    f.setStyleStrategy(QFont::NoAntialias);
     font_ = f;
     std::mt19937 random(seed);
     for (int i = 0; i < 11; ++i) {

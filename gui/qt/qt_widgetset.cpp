@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -37,6 +38,22 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
     std::_Exit(1);
   }
 }
+
+// A push button that Enter (and keypad Enter) presses as well as Space when it has the
+// focus, as on other desktops; outside a dialog Qt's own button answers only Space.
+class PushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(e);
+  }
+};
 
 }  // namespace
 
@@ -77,8 +94,8 @@ class QtWidgetSet::FieldWindow : public QWidget {
     if (!selected_ || selected_->font.pixelSize() != font.pixels) {
       QFont f = this->font();
       f.setPixelSize(font.pixels);
-      f.setStyleStrategy(QFont::NoAntialias);
       selected_.emplace(f);
+      ++fontSelections_;
     }
     const QRect box(x, y, selected_->metrics.horizontalAdvance(text), selected_->metrics.height());
     QPainter p(&field_);
@@ -97,11 +114,20 @@ class QtWidgetSet::FieldWindow : public QWidget {
   }
 
   void DropSelected() { selected_.reset(); }
+  int FontSelections() const { return fontSelections_; }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     p.drawImage(e->rect().topLeft(), field_, e->rect());
+    // Where a control leaves its own pixels unpainted (rounded corners), the window's
+    // background shows, never the field under it.
+    for (QObject* child : children()) {
+      auto* control = qobject_cast<QWidget*>(child);
+      if (control != nullptr && control->isVisible()) {
+        p.fillRect(control->geometry() & e->rect(), background_);
+      }
+    }
   }
 
   void resizeEvent(QResizeEvent*) override {
@@ -136,6 +162,7 @@ class QtWidgetSet::FieldWindow : public QWidget {
   QColor background_;
   QImage field_;
   std::optional<Selected> selected_;
+  int fontSelections_ = 0;
   WindowState state_;
   bool exposed_ = false;
 };
@@ -172,6 +199,10 @@ QtWidgetSet::FieldWindow& QtWidgetSet::Window(Handle h) const {
   return *static_cast<FieldWindow*>(widgets_.at(h));
 }
 
+int QtWidgetSet::FontSelections(Handle window) const {
+  return Window(window).FontSelections();
+}
+
 double QtWidgetSet::ScreenPpi(int left, int top) {
   QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
@@ -200,7 +231,7 @@ Handle QtWidgetSet::NewControl(Handle window, const ControlDesc& desc) {
   QWidget* parent = widgets_.at(window);
   QWidget* control = nullptr;
   if (desc.kind == ControlKind::Button) {
-    auto* button = new QPushButton(ToQString(desc.text), parent);
+    auto* button = new PushButton(ToQString(desc.text), parent);
     if (desc.onClick) QObject::connect(button, &QPushButton::clicked, button, desc.onClick);
     control = button;
   } else {

@@ -32,6 +32,8 @@ class QtWidgetSet : public WidgetSet {
 
   // The Qt widget behind a handle, for tests that look at what is on screen.
   QWidget* Widget(Handle h) const { return widgets_.at(h); }
+  // How often a font has been selected for painting on a window, for tests.
+  int FontSelections(Handle window) const;
 
  private:
   class FieldWindow;

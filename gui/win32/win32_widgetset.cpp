@@ -12,6 +12,9 @@ namespace gui {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"GridCollectForm";
+// Control ids stay clear of IDOK, IDCANCEL and the other ids the dialog manager sends for
+// Enter and Escape.
+constexpr INT_PTR kFirstControlId = 100;
 
 std::wstring Wide(std::string_view s) {
   if (s.empty()) return {};
@@ -26,7 +29,7 @@ COLORREF Ref(TColor c) {
 }
 
 // The desktop's message font (its typeface is never chosen by the program) at `pixels`.
-HFONT MessageFont(int pixels, bool antialiased) {
+HFONT MessageFont(int pixels) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   LOGFONTW font{};
@@ -37,7 +40,7 @@ HFONT MessageFont(int pixels, bool antialiased) {
   }
   font.lfHeight = -pixels;
   font.lfWidth = 0;
-  font.lfQuality = antialiased ? DEFAULT_QUALITY : NONANTIALIASED_QUALITY;
+  font.lfQuality = DEFAULT_QUALITY;
   return CreateFontIndirectW(&font);
 }
 
@@ -114,7 +117,7 @@ Handle Win32WidgetSet::NewWindow(const WindowDesc& desc) {
   if (hwnd == nullptr) throw std::runtime_error("cannot create the main window");
   e.hwnd = e.window = hwnd;
   e.state = desc.windowState;
-  e.controlFont = MessageFont(desc.fontPixels, true);
+  e.controlFont = MessageFont(desc.fontPixels);
   entries_.push_back(e);
   byHwnd_[hwnd] = entries_.size() - 1;
   if (main_ == nullptr) main_ = hwnd;
@@ -130,8 +133,8 @@ Handle Win32WidgetSet::NewControl(Handle window, const ControlDesc& desc) {
       button ? 0 : WS_EX_CLIENTEDGE, button ? L"BUTTON" : L"EDIT", text.c_str(),
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | (button ? BS_PUSHBUTTON : ES_AUTOHSCROLL),
       desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height, parent.hwnd,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(handle + 1)), GetModuleHandleW(nullptr),
-      nullptr);
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + handle)),
+      GetModuleHandleW(nullptr), nullptr);
   if (hwnd == nullptr) throw std::runtime_error("cannot create a control");
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(parent.controlFont), FALSE);
   Entry e;
@@ -175,11 +178,12 @@ void Win32WidgetSet::PaintText(Handle window, int x, int y, std::string_view tex
   Entry& w = WindowEntry(window);
   HDC dc = GetDC(w.hwnd);
   if (w.canvasFont == nullptr || w.canvasFontPixels != font.pixels) {
-    HFONT next = MessageFont(font.pixels, false);
+    HFONT next = MessageFont(font.pixels);
     SelectObject(dc, next);
     if (w.canvasFont != nullptr) DeleteObject(w.canvasFont);
     w.canvasFont = next;
     w.canvasFontPixels = font.pixels;
+    ++w.fontSelections;
   }
   SetTextColor(dc, Ref(font.color));
   SetBkColor(dc, Ref(brush));
@@ -229,7 +233,24 @@ void Win32WidgetSet::ReportError(std::string_view message) {
 LRESULT CALLBACK Win32WidgetSet::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Win32WidgetSet* self = instance;
   switch (msg) {
+    case WM_ACTIVATE:
+      // As a dialog does: the focused control is remembered when the window is deactivated
+      // and gets the focus back when it is activated again.
+      if (self != nullptr && self->byHwnd_.count(hwnd) != 0) {
+        Entry& window = self->entries_.at(self->byHwnd_.at(hwnd));
+        if (LOWORD(wp) == WA_INACTIVE) {
+          HWND focus = GetFocus();
+          if (focus != nullptr && IsChild(hwnd, focus)) window.focus = focus;
+        } else if (window.focus != nullptr && IsWindow(window.focus) && !IsIconic(hwnd)) {
+          SetFocus(window.focus);
+          return 0;
+        }
+      }
+      break;
     case WM_COMMAND:
+      // Enter: the dialog manager asks for IDOK, which no control has; the focused button
+      // is pressed.
+      if (LOWORD(wp) == IDOK && lp == 0) lp = reinterpret_cast<LPARAM>(GetFocus());
       if (self != nullptr && HIWORD(wp) == BN_CLICKED && lp != 0) {
         auto it = self->byHwnd_.find(reinterpret_cast<HWND>(lp));
         if (it != self->byHwnd_.end()) {

@@ -36,6 +36,8 @@ class Win32WidgetSet : public WidgetSet {
 
   // The native window behind a handle, for tests that look at the screen.
   HWND Hwnd(Handle h) const { return entries_.at(h).hwnd; }
+  // How often a font has been selected for painting on a window, for tests.
+  int FontSelections(Handle window) const { return entries_.at(window).fontSelections; }
 
  private:
   struct Entry {
@@ -47,7 +49,9 @@ class Win32WidgetSet : public WidgetSet {
     HFONT controlFont = nullptr;  // windows: the font their controls use
     HFONT canvasFont = nullptr;   // windows: selected into their own DC for painting
     int canvasFontPixels = 0;
+    int fontSelections = 0;
     HBRUSH background = nullptr;
+    HWND focus = nullptr;  // windows: the control that had the focus when it was deactivated
   };
 
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -24,12 +24,14 @@ CONTROLS = {
 CELL = 15
 
 
+# Glyphs are drawn with the desktop's font smoothing: their edges blend into the white box.
+# A pixel counts as the glyph's when it is at least half the way from white to its colour.
 def is_blue(c):
-    return c == (0, 0, 255)
+    return c[0] == c[1] < 128 and c[2] == 255
 
 
 def is_black(c):
-    return c == (0, 0, 0)
+    return c[0] == c[1] == c[2] < 128
 
 
 class Session:
@@ -80,6 +82,10 @@ class Session:
         """Cells of the blue glyphs on the field."""
         boxes = shot.components(0, 0, 60 * CELL, 26 * CELL, is_blue)
         return sorted({(b[0] // CELL, b[1] // CELL) for b in boxes})
+
+    def active(self):
+        """Whether the game's window has the focus."""
+        return self.d.run("xdotool", "getactivewindow", check=False).strip() == self.window
 
     def hidden(self):
         return "_NET_WM_STATE_HIDDEN" in self.d.property(self.window, "_NET_WM_STATE")
@@ -176,19 +182,36 @@ class PlayTest(unittest.TestCase):
 
 
 class KeyboardTest(unittest.TestCase):
-    def test_tab_and_space_press_buttons_arrows_move_nothing_typing_is_overwritten(self):
+    def test_tab_space_and_enter_press_buttons_arrows_move_nothing_typing_is_overwritten(self):
         with Desktop(96, wine=WINE) as desktop:
             s = Session(desktop, 96)
             s.press("start")
             desktop.wait_for(lambda: s.marker_cell() == (2, 2), "the marker at (2, 2)")
 
-            # Focus is on "start"; four tabs reach "down", and Space presses it.
+            # Focus is on "start"; four tabs reach "down", and Space, Enter and keypad Enter
+            # press it.
             desktop.run("xdotool", "key", "Tab", "Tab", "Tab", "Tab", "space")
             desktop.wait_for(lambda: s.marker_cell() == (2, 3), "the marker at (2, 3)")
+            desktop.run("xdotool", "key", "Return")
+            desktop.wait_for(lambda: s.marker_cell() == (2, 4), "the marker at (2, 4)")
+            desktop.run("xdotool", "key", "KP_Enter")
+            desktop.wait_for(lambda: s.marker_cell() == (2, 5), "the marker at (2, 5)")
 
-            desktop.run("xdotool", "key", "Right", "Right", "Down", "Left")
+            # Another window takes the focus and goes away; back in the game the focus is
+            # where it was.
+            other = desktop.start("xmessage", "-title", "other", "another window")
+            desktop.run("xdotool", "windowactivate", desktop.find_window("other"))
+            desktop.wait_for(lambda: not s.active(), "the other window to take the focus")
+            other.terminate()
+            other.wait(timeout=10)
+            desktop.run("xdotool", "windowactivate", s.window)
+            desktop.wait_for(s.active, "the game to be active again")
+            desktop.run("xdotool", "key", "space")
+            desktop.wait_for(lambda: s.marker_cell() == (2, 6), "the marker at (2, 6)")
+
+            desktop.run("xdotool", "key", "Right", "Right", "Down", "Left", "Escape")
             desktop.run("xdotool", "sleep", "0.5")
-            self.assertEqual(s.marker_cell(), (2, 3), "arrow keys move nothing")
+            self.assertEqual(s.marker_cell(), (2, 6), "arrow keys and Escape move nothing")
 
             # What the user types stays until the next step writes the tally over it.
             s.press("edit")
@@ -196,7 +219,7 @@ class KeyboardTest(unittest.TestCase):
             desktop.run("xdotool", "type", "99")
             self.assertEqual(s.edit_text(), "99")
             s.press("up")
-            desktop.wait_for(lambda: s.marker_cell() == (2, 2), "the marker back at (2, 2)")
+            desktop.wait_for(lambda: s.marker_cell() == (2, 5), "the marker back at (2, 5)")
             self.assertEqual(s.edit_text(), "0")
             self.assertEqual(s.close(), 0)
 

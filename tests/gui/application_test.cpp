@@ -114,15 +114,30 @@ TEST_F(ApplicationTest, BuildsFormAndBindsComponentsAndHandlersByName) {
   EXPECT_EQ(app.ExitCode(), 0);
 }
 
-TEST_F(ApplicationTest, ScalesToTheScreenPpiWhenScaled) {
-  widgets->ppi = 144;
-  TProbeForm* form = nullptr;
-  app.CreateForm(form);
-  ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->PixelsPerInch, 144);
-  EXPECT_EQ(widgets->windows[0].bounds, (TRect{10, 20, 450, 300}));
-  EXPECT_EQ(widgets->windows[0].fontPixels, 18);
-  EXPECT_EQ(widgets->controls.at(form->Go->WidgetHandle()).desc.bounds, (TRect{2, 3, 112, 38}));
+TEST_F(ApplicationTest, ScalesToTheScreenPpiOnlyWhenScaled) {
+  struct Case {
+    bool scaled;
+    TRect window;
+    TRect go;
+  };
+  // Fonts follow the screen either way; the layout only when Scaled is on.
+  for (const Case& c : {Case{true, {10, 20, 450, 300}, {2, 3, 112, 38}},
+                        Case{false, {10, 20, 300, 200}, {1, 2, 75, 25}}}) {
+    SCOPED_TRACE(c.scaled);
+    auto ws = std::make_unique<RecordingWidgetSet>();
+    RecordingWidgetSet* recorded = ws.get();
+    recorded->ppi = 144;
+    TApplication fresh;
+    fresh.Scaled = c.scaled;
+    fresh.Initialize(std::move(ws));
+    TProbeForm* form = nullptr;
+    fresh.CreateForm(form);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->PixelsPerInch, 144);
+    EXPECT_EQ(recorded->windows[0].bounds, c.window);
+    EXPECT_EQ(recorded->windows[0].fontPixels, 18);
+    EXPECT_EQ(recorded->controls.at(form->Go->WidgetHandle()).desc.bounds, c.go);
+  }
 }
 
 TEST_F(ApplicationTest, FailureInHandlerIsReportedAndTheLoopGoesOn) {
@@ -200,6 +215,16 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
        "number 1e+30"},
       {Replace(R"("Left": 1, "Top": 40)", R"("Left": 99999999999, "Top": 40)"),
        "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 99999999999"},
+      {Replace(R"(,
+    {"Name": "Box", "Kind": "TEdit", "Left": 1, "Top": 40, "Width": 80, "Height": 23,
+     "Text": "", "TabOrder": 2})",
+               ""),
+       "form Probe (TProbeForm), component Box: declared by TProbeForm but missing from the "
+       "stored layout"},
+      {Replace(R"("Controls": [)", R"("Controls": {"Go": 1}, "Other": [)"),
+       "form Probe (TProbeForm): \"Controls\" must be an array, got object"},
+      {Replace(R"("Controls": [)", R"("Controls": [7, )"),
+       "form Probe (TProbeForm): control 0 must be an object, got number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

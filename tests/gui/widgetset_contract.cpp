@@ -6,12 +6,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <ostream>
 
 #include "app/form1.h"
 #include "game/field.h"
 #include "gui/application.h"
 #include "gui/scaling.h"
+
+namespace gui {
+void PrintTo(const TColor& c, std::ostream* os) {
+  *os << "rgb(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ")";
+}
+}  // namespace gui
 
 namespace gui::contract {
 namespace {
@@ -21,6 +29,9 @@ constexpr TColor kRed{255, 0, 0};
 struct Box {
   int left, top, right, bottom;  // right and bottom exclusive
   friend bool operator==(const Box&, const Box&) = default;
+  friend void PrintTo(const Box& b, std::ostream* os) {
+    *os << "[" << b.left << ", " << b.top << ") to (" << b.right << ", " << b.bottom << ")";
+  }
 };
 
 // The smallest box holding every pixel that keep(x, y, colour) accepts, if any.
@@ -41,6 +52,28 @@ std::optional<Box> BoundsOf(const Pixels& p, Keep keep) {
     }
   }
   return box;
+}
+
+// Where `c` lies between `from` (t = 0) and `to` (t = 1), as an antialiased edge blends a
+// glyph into its box: every channel between the two, and channels that change alike
+// changed alike. Empty when `c` is no such blend.
+std::optional<double> BlendOf(TColor c, TColor from, TColor to) {
+  const int channel[3][3] = {{c.r, from.r, to.r}, {c.g, from.g, to.g}, {c.b, from.b, to.b}};
+  double t = 0;
+  int widest = 0;
+  for (const auto& [value, a, b] : channel) {
+    if (value < std::min(a, b) || value > std::max(a, b)) return std::nullopt;
+    if (std::abs(b - a) > widest) {
+      widest = std::abs(b - a);
+      t = static_cast<double>(value - a) / (b - a);
+    }
+  }
+  for (const auto& [value, a, b] : channel) {
+    for (const auto& [other, oa, ob] : channel) {
+      if (b - a == ob - oa && std::abs((value - a) - (other - oa)) > 2) return std::nullopt;
+    }
+  }
+  return t;
 }
 
 bool NotWhite(int, int, TColor c) {
@@ -144,21 +177,38 @@ TEST_F(WidgetSetContract, TextIsPaintedOpaquelyInItsCharacterBox) {
   int blue = 0;
   for (int y = box->top; y < box->bottom; ++y) {
     for (int x = box->left; x < box->right; ++x) {
-      const TColor c = shot.At(x, y);
-      EXPECT_TRUE(c == kRed || c == clBlue) << x << "," << y;
-      blue += c == clBlue;
+      const auto t = BlendOf(shot.At(x, y), kRed, clBlue);
+      EXPECT_TRUE(t.has_value()) << x << "," << y << " is neither brush, glyph nor their blend";
+      blue += t.value_or(0) >= 0.5;
     }
   }
   EXPECT_GT(blue, 10);
 }
 
-TEST_F(WidgetSetContract, CanvasFollowsTheFontSizeAfterItsRefresh) {
+TEST_F(WidgetSetContract, PaintedBoxFollowsTheFontSize) {
   const Box at12 = MeasureBox(300, 60);
-  Widgets().RefreshCanvas(Form1->WidgetHandle());
   Widgets().PaintText(Form1->WidgetHandle(), 300, 60, "#", {FontPixels(24, Ppi()), clBlue}, kRed);
   const auto at24 = Changed(Grab());
   ASSERT_TRUE(at24.has_value());
   EXPECT_GT(at24->bottom - at24->top, at12.bottom - at12.top);
+}
+
+TEST_F(WidgetSetContract, CanvasRefreshMakesTheNextPaintSelectTheFontAnew) {
+  const Handle window = Form1->WidgetHandle();
+  Widgets().PaintText(window, 300, 60, "#", Font12(clBlue), clWhite);
+  const int selected = Backend().FontSelections(Widgets(), window);
+  Widgets().PaintText(window, 330, 60, "#", Font12(clBlack), clWhite);
+  EXPECT_EQ(Backend().FontSelections(Widgets(), window), selected) << "the font stays selected";
+  Widgets().RefreshCanvas(window);
+  Widgets().PaintText(window, 360, 60, "#", Font12(clBlue), clWhite);
+  EXPECT_EQ(Backend().FontSelections(Widgets(), window), selected + 1);
+}
+
+TEST_F(WidgetSetContract, TickCountIsMillisecondsSinceTheSystemStarted) {
+  const auto uptime = static_cast<std::uint32_t>(Backend().UptimeMs());
+  const auto drift = static_cast<std::int32_t>(Widgets().TickCount() - uptime);
+  EXPECT_LT(std::abs(drift), 1000)
+      << "tick count " << Widgets().TickCount() << ", uptime " << uptime << " (both modulo 2^32)";
 }
 
 TEST_F(WidgetSetContract, GlyphLandsInItsCellsBox) {
@@ -179,10 +229,10 @@ TEST_F(WidgetSetContract, GlyphLandsInItsCellsBox) {
     EXPECT_LE(glyph->bottom, box.bottom);
     EXPECT_FALSE(BoundsOf(shot,
                           [this](int x, int y, TColor c) {
-                            return c != blank.At(x, y) && c != clWhite && c != clBlue;
+                            return c != blank.At(x, y) && !BlendOf(c, clWhite, clBlue);
                           })
                      .has_value())
-        << "only blue is painted";
+        << "only blue is painted, with its edges blended into the white box";
     Form1->Refresh();
   }
 }
@@ -203,19 +253,26 @@ TEST_F(WidgetSetContract, LastPaintWins) {
   EXPECT_GE(black->top, box.bottom);
 }
 
-TEST_F(WidgetSetContract, GlyphUnderAControlIsHiddenAndTheControlIntact) {
-  auto* button = dynamic_cast<TControl*>(Form1->FindComponent("Button1"));
-  ASSERT_NE(button, nullptr);
-  const TRect r = Backend().Geometry(Widgets(), button->WidgetHandle());
-  const int column = r.left / 15 + 1;
-  const int row = r.top / 15 + 1;
-  ASSERT_LT(15 * row + 4, r.top + r.height);
-  game::PaintCell(Form1->Canvas, clBlue, column, row);
-  const Pixels shot = Grab();
-  for (int y = r.top; y < r.top + r.height; ++y) {
-    for (int x = r.left; x < r.left + r.width; ++x) {
-      ASSERT_EQ(shot.At(x, y), blank.At(x, y)) << x << "," << y;
+TEST_F(WidgetSetContract, ControlsHideEveryGlyphPaintedUnderThem) {
+  const Box box = MeasureBox(0, 0);
+  for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Edit1"}) {
+    SCOPED_TRACE(name);
+    auto* control = dynamic_cast<TControl*>(Form1->FindComponent(name));
+    ASSERT_NE(control, nullptr);
+    const TRect r = Backend().Geometry(Widgets(), control->WidgetHandle());
+    // Every cell whose character box reaches into the control, corners included.
+    for (int row = (r.top - box.bottom) / 15; row <= (r.top + r.height) / 15; ++row) {
+      for (int column = (r.left - box.right) / 15; column <= (r.left + r.width) / 15; ++column) {
+        game::PaintCell(Form1->Canvas, clBlack, column, row);
+      }
     }
+    const Pixels shot = Grab();
+    for (int y = r.top; y < r.top + r.height; ++y) {
+      for (int x = r.left; x < r.left + r.width; ++x) {
+        ASSERT_EQ(shot.At(x, y), blank.At(x, y)) << x << "," << y;
+      }
+    }
+    Form1->Refresh();
   }
 }
 
@@ -228,11 +285,14 @@ TEST_F(WidgetSetContract, RefreshBlanksTheField) {
 
 TEST_F(WidgetSetContract, GlyphAboveTheClientAreaShowsOnlyItsLowerEdge) {
   const Box box = MeasureBox(0, 0);
+  ASSERT_GT(box.bottom, 15) << "a 12-point box is taller than a cell";
+  // The box of row -1, painted on red so that it can be seen: its rows below the top show.
+  Widgets().PaintText(Form1->WidgetHandle(), 0, -15, "#", Font12(clBlack), kRed);
+  EXPECT_EQ(Changed(Grab()), (Box{0, 0, box.right, box.bottom - 15}));
+  Form1->Refresh();
   game::PaintCell(Form1->Canvas, clBlack, 0, -1);
   const auto shown = Changed(Grab());
-  if (shown) {
-    EXPECT_LE(shown->bottom, box.bottom - 15);
-  }
+  EXPECT_TRUE(!shown || shown->bottom <= box.bottom - 15);
 
   // Wholly outside, however far: nothing shows.
   const Pixels before = Grab();

@@ -3,6 +3,7 @@
 // What every widget set must show on screen, run against each one. A widget set's test
 // executable implements ContractBackend and defines Backend().
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ class ContractBackend {
   virtual TRect Geometry(WidgetSet& widgets, Handle control) = 0;
   virtual std::string Title(WidgetSet& widgets, Handle window) = 0;
   virtual bool Maximized(WidgetSet& widgets, Handle window) = 0;
+  // How often a font has been selected for painting on the window.
+  virtual int FontSelections(WidgetSet& widgets, Handle window) = 0;
+  // Milliseconds since the system started, from the system's own clock.
+  virtual std::uint64_t UptimeMs() = 0;
 };
 
 ContractBackend& Backend();

@@ -59,6 +59,14 @@ class QtBackend : public ContractBackend {
   bool Maximized(WidgetSet& w, Handle window) override {
     return Qt(w).Widget(window)->isMaximized();
   }
+
+  int FontSelections(WidgetSet& w, Handle window) override { return Qt(w).FontSelections(window); }
+
+  std::uint64_t UptimeMs() override {
+    double seconds = 0;
+    std::ifstream("/proc/uptime") >> seconds;
+    return static_cast<std::uint64_t>(seconds * 1000);
+  }
 };
 
 }  // namespace

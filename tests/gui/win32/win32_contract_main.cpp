@@ -87,6 +87,12 @@ class Win32Backend : public ContractBackend {
   bool Maximized(WidgetSet& w, Handle window) override {
     return IsZoomed(Win32(w).Hwnd(window)) != FALSE;
   }
+
+  int FontSelections(WidgetSet& w, Handle window) override {
+    return Win32(w).FontSelections(window);
+  }
+
+  std::uint64_t UptimeMs() override { return GetTickCount64(); }
 };
 
 }  // namespace
