@@ -73,7 +73,7 @@ bool TApplication::Build(TForm& form) {
 }
 
 void TApplication::BuildFromLayout(TForm& form, const FormLayout& stored) {
-  const std::string where = "form " + stored.name + " (" + stored.className + ")";
+  const std::string where = FormWhere(stored.name, stored.className);
   Published published;
   form.Publish(published);
 
@@ -84,12 +84,12 @@ void TApplication::BuildFromLayout(TForm& form, const FormLayout& stored) {
   for (const auto& m : published.methods_) methods[m.name] = &m.handler;
   std::set<std::string> laidOut;
   for (const ControlLayout& c : stored.controls) {
-    const std::string at = where + ", component " + c.name;
+    const std::string at = where + ", component " + Shown(c.name);
     if (fields.count(c.name) == 0) {
       throw LayoutError(at + ": " + std::string(form.ClassName()) + " declares no such component");
     }
     if (!c.onClick.empty() && methods.count(c.onClick) == 0) {
-      throw LayoutError(at + ": OnClick names " + c.onClick + ", which " +
+      throw LayoutError(at + ": OnClick names " + Shown(c.onClick) + ", which " +
                         std::string(form.ClassName()) + " does not have");
     }
     laidOut.insert(c.name);
@@ -121,7 +121,7 @@ void TApplication::BuildFromLayout(TForm& form, const FormLayout& stored) {
     control->BoundsRect = c.bounds;
     control->TabOrder = c.tabOrder;
     if (!fields.at(c.name)->assign(control.get())) {
-      throw LayoutError(where + ", component " + c.name + ": the field of " +
+      throw LayoutError(where + ", component " + Shown(c.name) + ": the field of " +
                         std::string(form.ClassName()) + " is of another kind");
     }
     components.push_back(std::move(control));

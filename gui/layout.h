@@ -39,6 +39,13 @@ struct FormLayout {
   std::vector<ControlLayout> controls;
 };
 
+// Text from a layout as a message shows it: control characters escaped as \xNN, and cut
+// after `limit` characters with "…".
+std::string Shown(std::string_view text, std::size_t limit = 40);
+
+// "form <name> (<class>)", how every message about a form's layout begins.
+std::string FormWhere(std::string_view name, std::string_view formClass);
+
 // Parses a stored layout (JSON) of the form class `formClass`. Throws LayoutError.
 FormLayout ParseLayout(std::string_view text, std::string_view formClass);
 

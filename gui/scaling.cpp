@@ -1,5 +1,6 @@
 #include "gui/scaling.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gui {
@@ -13,16 +14,24 @@ double EffectivePpi(double reported) {
   return std::isfinite(reported) && reported > 0 ? reported : kDesignPpi;
 }
 
+namespace {
+// Rounds to nearest, halves to even, saturating at the coordinates the class library holds.
+int Saturated(double value) {
+  const double limit = kMaxCoordinate;
+  return static_cast<int>(std::lrint(std::clamp(value, -limit, limit)));
+}
+}  // namespace
+
 int ScaleValue(int value, double ppi) {
-  return static_cast<int>(std::lrint(value * ppi / kDesignPpi));
+  return Saturated(value * EffectivePpi(ppi) / kDesignPpi);
 }
 
 int FontPixels(int points, double ppi) {
-  return static_cast<int>(std::lrint(points * ppi / 72.0));
+  return std::max(1, Saturated(points * EffectivePpi(ppi) / 72.0));
 }
 
 int EditHeightForFont(int fontPixels) {
-  return kEditFrame + fontPixels;
+  return std::min(kEditFrame + fontPixels, kMaxCoordinate);
 }
 
 FormLayout ScaleLayout(const FormLayout& layout, double ppi) {

@@ -12,11 +12,14 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace gui {
 
@@ -57,13 +60,57 @@ class PushButton : public QPushButton {
 
 }  // namespace
 
-// The main window. What the program paints lands in an image of the client area that is
-// drawn under the controls; the window system's repaints (after the window was hidden or
-// minimised) clear it to the background colour, so painting stays unremembered.
+// The unremembered picture: what was painted on the client area since it was last blanked,
+// kept in tiles that exist only where something was painted. A blank field holds no pixels,
+// whatever the size of the window.
+class TiledField {
+ public:
+  explicit TiledField(QColor background) : background_(background) {}
+
+  void Clear() { tiles_.clear(); }
+
+  // Runs paint(painter) on each tile that `area` (client coordinates, not negative) touches.
+  template <class Paint>
+  void PaintOn(const QRect& area, Paint paint) {
+    for (int ty = area.top() / kTile; ty <= area.bottom() / kTile; ++ty) {
+      for (int tx = area.left() / kTile; tx <= area.right() / kTile; ++tx) {
+        QImage& tile = tiles_[{tx, ty}];
+        if (tile.isNull()) {
+          tile = QImage(kTile, kTile, QImage::Format_RGB32);
+          tile.fill(background_);
+        }
+        QPainter p(&tile);
+        p.translate(-tx * kTile, -ty * kTile);
+        paint(p);
+      }
+    }
+  }
+
+  // Draws the field inside `rect`: the background where nothing was painted.
+  void Draw(QPainter& p, const QRect& rect) const {
+    p.fillRect(rect, background_);
+    for (const auto& [at, tile] : tiles_) {
+      const QRect where(at.first * kTile, at.second * kTile, kTile, kTile);
+      const QRect shown = where & rect;
+      if (!shown.isEmpty()) p.drawImage(shown, tile, shown.translated(-where.topLeft()));
+    }
+  }
+
+  std::size_t Pixels() const { return tiles_.size() * kTile * kTile; }
+
+ private:
+  static constexpr int kTile = 64;
+  QColor background_;
+  std::map<std::pair<int, int>, QImage> tiles_;
+};
+
+// The main window. What the program paints lands in the field, drawn under the controls;
+// the window system's repaints (after the window was hidden or minimised) blank it, so
+// painting stays unremembered.
 class QtWidgetSet::FieldWindow : public QWidget {
  public:
   explicit FieldWindow(const WindowDesc& desc)
-      : background_(ToQColor(desc.color)), state_(desc.windowState) {
+      : background_(ToQColor(desc.color)), field_(background_), state_(desc.windowState) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(ToQString(desc.caption));
     QFont f = font();
@@ -71,8 +118,6 @@ class QtWidgetSet::FieldWindow : public QWidget {
     setFont(f);
     resize(desc.bounds.width, desc.bounds.height);
     move(desc.bounds.left, desc.bounds.top);
-    field_ = QImage(size(), QImage::Format_RGB32);
-    field_.fill(background_);
   }
 
   void Open() {
@@ -97,29 +142,34 @@ class QtWidgetSet::FieldWindow : public QWidget {
       selected_.emplace(f);
       ++fontSelections_;
     }
-    const QRect box(x, y, selected_->metrics.horizontalAdvance(text), selected_->metrics.height());
-    QPainter p(&field_);
-    p.fillRect(box, ToQColor(brush));
-    p.setFont(selected_->font);
-    p.setPen(ToQColor(font.color));
-    p.drawText(x, y + selected_->metrics.ascent(), text);
-    p.end();
-    update(box);
+    const QFontMetrics& metrics = selected_->metrics;
+    const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
+    const QRect ink = metrics.boundingRect(text).translated(x, y + metrics.ascent());
+    const QRect area = (box | ink) & rect();
+    if (area.isEmpty()) return;
+    field_.PaintOn(area, [&](QPainter& p) {
+      p.fillRect(box, ToQColor(brush));
+      p.setFont(selected_->font);
+      p.setPen(ToQColor(font.color));
+      p.drawText(x, y + metrics.ascent(), text);
+    });
+    update(area);
   }
 
-  // Clears the whole field to the background and repaints the window before returning.
+  // Blanks the field and repaints the window before returning.
   void Repaint() {
-    field_.fill(background_);
+    field_.Clear();
     repaint();
   }
 
   void DropSelected() { selected_.reset(); }
   int FontSelections() const { return fontSelections_; }
+  std::size_t FieldPixels() const { return field_.Pixels(); }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    p.drawImage(e->rect().topLeft(), field_, e->rect());
+    field_.Draw(p, e->rect());
     // Where a control leaves its own pixels unpainted (rounded corners), the window's
     // background shows, never the field under it.
     for (QObject* child : children()) {
@@ -130,21 +180,13 @@ class QtWidgetSet::FieldWindow : public QWidget {
     }
   }
 
-  void resizeEvent(QResizeEvent*) override {
-    if (field_.size() == size()) return;
-    QImage grown(size(), QImage::Format_RGB32);
-    grown.fill(background_);
-    QPainter(&grown).drawImage(0, 0, field_);
-    field_ = std::move(grown);
-  }
-
   // A window that becomes visible again (restored from minimised, mapped after being hidden)
   // is repainted from scratch by the window system: the field goes blank.
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() == QEvent::Expose && watched == windowHandle()) {
       const bool exposed = windowHandle()->isExposed();
       if (exposed && !exposed_) {
-        field_.fill(background_);
+        field_.Clear();
         update();
       }
       exposed_ = exposed;
@@ -160,7 +202,7 @@ class QtWidgetSet::FieldWindow : public QWidget {
   };
 
   QColor background_;
-  QImage field_;
+  TiledField field_;
   std::optional<Selected> selected_;
   int fontSelections_ = 0;
   WindowState state_;
@@ -201,6 +243,10 @@ QtWidgetSet::FieldWindow& QtWidgetSet::Window(Handle h) const {
 
 int QtWidgetSet::FontSelections(Handle window) const {
   return Window(window).FontSelections();
+}
+
+std::size_t QtWidgetSet::FieldPixels(Handle window) const {
+  return Window(window).FieldPixels();
 }
 
 double QtWidgetSet::ScreenPpi(int left, int top) {
@@ -281,8 +327,28 @@ void QtWidgetSet::RefreshCanvas(Handle window) {
   Window(window).DropSelected();
 }
 
+namespace {
+// Set while the message loop runs; what to say if the process ends from inside it.
+std::atomic<const char*> endedInLoopMessage = nullptr;
+
+// Qt's platform plugins end the process with exit() from inside the loop when the display
+// connection breaks. Nothing of ours may run after that: no window or application object is
+// freed while the loop is still on the stack.
+void EndedFromInsideTheLoop() {
+  if (const char* message = endedInLoopMessage.load()) {
+    std::fputs(message, stderr);
+    std::_Exit(1);
+  }
+}
+}  // namespace
+
 void QtWidgetSet::Run() {
+  static const bool guarded = std::atexit(EndedFromInsideTheLoop) == 0;
+  const std::string message = "gridcollect: the connection to the display (" +
+                              QGuiApplication::platformName().toStdString() + ") was lost\n";
+  if (guarded) endedInLoopMessage = message.c_str();
   QApplication::exec();
+  endedInLoopMessage = nullptr;
 }
 
 void QtWidgetSet::ReportError(std::string_view message) {

@@ -34,6 +34,8 @@ class QtWidgetSet : public WidgetSet {
   QWidget* Widget(Handle h) const { return widgets_.at(h); }
   // How often a font has been selected for painting on a window, for tests.
   int FontSelections(Handle window) const;
+  // Pixels the window keeps of what was painted on it since it was last blanked.
+  std::size_t FieldPixels(Handle window) const;
 
  private:
   class FieldWindow;

@@ -46,9 +46,47 @@ HFONT MessageFont(int pixels) {
 
 Win32WidgetSet* instance = nullptr;
 
+// The system's text for the last error, for messages that say why a call failed.
+std::string LastErrorText(const char* call) {
+  const DWORD error = GetLastError();
+  std::string text = std::string(call) + " failed (error " + std::to_string(error) + ")";
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  if (n > 0) {
+    char utf8[512] = {};
+    WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), utf8, sizeof utf8 - 1, nullptr,
+                        nullptr);
+    std::string said = utf8;
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ')) {
+      said.pop_back();
+    }
+    text += ": " + said;
+  }
+  LocalFree(buffer);
+  return text;
+}
+
+// Whether the window system creates top-level windows at all: Wine without an X display,
+// for one, refuses every one of them.
+bool CanCreateWindows() {
+  HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  if (probe == nullptr) return false;
+  DestroyWindow(probe);
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
+  if (!CanCreateWindows()) {
+    std::fprintf(stderr,
+                 "cannot start the Win32 widget set: no display could be opened (the window "
+                 "system creates no windows)\n");
+    return nullptr;
+  }
   return std::make_unique<Win32WidgetSet>();
 }
 
@@ -105,7 +143,7 @@ Handle Win32WidgetSet::NewWindow(const WindowDesc& desc) {
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = e.background;
     wc.lpszClassName = kWindowClass;
-    if (RegisterClassExW(&wc) == 0) throw std::runtime_error("cannot register the window class");
+    if (RegisterClassExW(&wc) == 0) throw std::runtime_error(LastErrorText("RegisterClassEx"));
   }
   constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   RECT outer{0, 0, desc.bounds.width, desc.bounds.height};
@@ -114,7 +152,7 @@ Handle Win32WidgetSet::NewWindow(const WindowDesc& desc) {
   HWND hwnd = CreateWindowExW(0, kWindowClass, title.c_str(), style, desc.bounds.left,
                               desc.bounds.top, outer.right - outer.left, outer.bottom - outer.top,
                               nullptr, nullptr, module, nullptr);
-  if (hwnd == nullptr) throw std::runtime_error("cannot create the main window");
+  if (hwnd == nullptr) throw std::runtime_error(LastErrorText("CreateWindowEx"));
   e.hwnd = e.window = hwnd;
   e.state = desc.windowState;
   e.controlFont = MessageFont(desc.fontPixels);
@@ -135,7 +173,7 @@ Handle Win32WidgetSet::NewControl(Handle window, const ControlDesc& desc) {
       desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height, parent.hwnd,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + handle)),
       GetModuleHandleW(nullptr), nullptr);
-  if (hwnd == nullptr) throw std::runtime_error("cannot create a control");
+  if (hwnd == nullptr) throw std::runtime_error(LastErrorText("CreateWindowEx of a control"));
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(parent.controlFont), FALSE);
   Entry e;
   e.hwnd = hwnd;

@@ -149,6 +149,11 @@ class Desktop:
             raise RuntimeError("Xvfb did not start (exit code %s)" % proc.poll())
         return ":" + number
 
+    def kill_display(self):
+        """The X server dies at once, as when it crashes."""
+        self.procs[0].kill()
+        self.procs[0].wait()
+
     def run(self, *args, check=True):
         result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
                                 timeout=30)

@@ -59,6 +59,12 @@ class TNoLayoutForm : public TForm {
   std::string_view ClassName() const override { return "TNoLayoutForm"; }
 };
 
+std::string Repeat(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -179,7 +185,10 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
   const std::string prefix = "cannot create the main window: ";
   const Case cases[] = {
       {"{\"Name\": ", "form class TProbeForm: stored layout does not parse: "},
+      {"{\"Name\": \"" + std::string(300000, 'x'),
+       "form class TProbeForm: stored layout does not parse: "},
       {"[1, 2]", "form class TProbeForm: stored layout must be an object, got array"},
+      {R"("Name")", "form class TProbeForm: stored layout must be an object, got string"},
       {Replace(R"("OnClick": "GoClick")", R"("OnClick": "GoClik")"),
        "form Probe (TProbeForm), component Go: OnClick names GoClik, which TProbeForm does not "
        "have"},
@@ -225,6 +234,37 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
        "form Probe (TProbeForm): \"Controls\" must be an array, got object"},
       {Replace(R"("Controls": [)", R"("Controls": [7, )"),
        "form Probe (TProbeForm): control 0 must be an object, got number"},
+      {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1e999, "Top": 40)"),
+       "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 1e999"},
+      {Replace(R"("Left": 10,)", R"("Left": -1e999,)"),
+       "form Probe (TProbeForm): property \"Left\" is out of range: -1e999"},
+      {Replace(R"("Name": "Box", "Kind": "TEdit", "Left": 1)", R"("Left": 1e400, "Name": "Box")"),
+       "form Probe (TProbeForm), control 2: property \"Left\" is out of range: 1e400"},
+      {Replace(R"("Left": 100)", R"("Left": 18446744073709551615)"),
+       "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: "
+       "18446744073709551615"},
+      {Replace(R"("Left": 100)", R"("Left": 18446744073709551000)"),
+       "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: "
+       "18446744073709551000"},
+      {Replace(R"("Left": 100)", R"("Left": 9223372036854775808)"),
+       "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: "
+       "9223372036854775808"},
+      {Replace(R"("Width": 75, "Height": 25,
+     "Caption": "go")",
+               R"("Width": -5, "Height": 25,
+     "Caption": "go")"),
+       "form Probe (TProbeForm), component Go: property \"Width\" is out of range: -5"},
+      {Replace(R"("ClientHeight": 200)", R"("ClientHeight": -1)"),
+       "form Probe (TProbeForm): property \"ClientHeight\" is out of range: -1"},
+      {Replace(R"("Color": "clWhite")", R"("Color": "cl)" + std::string(300, 'W') + "\""),
+       "form Probe (TProbeForm): property \"Color\" has unknown value \"cl" + std::string(38, 'W') +
+           "\u2026\""},
+      {Replace(R"("Left": 100)", "\"Left\": [" + Repeat("1,", 500) + "1]"),
+       "form Probe (TProbeForm), component Fail: property \"Left\" must be a whole number, got "
+       "array [" +
+           Repeat("1,", 19) + "1\u2026"},
+      {Replace(R"("Name": "Box")", R"("Name": "B\u0000\nx")"),
+       "form Probe (TProbeForm), component B\\x00\\x0Ax: TProbeForm declares no such component"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -240,6 +280,7 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
     EXPECT_TRUE(recorded->windows.empty()) << "a refused layout must create no window";
     ASSERT_EQ(recorded->calls.size(), 1u);
     EXPECT_EQ(recorded->calls[0].text.rfind(prefix + c.message, 0), 0u) << recorded->calls[0].text;
+    EXPECT_LE(recorded->calls[0].text.size(), 400u) << "quoted input is cut short";
   }
 }
 

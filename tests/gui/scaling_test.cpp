@@ -45,6 +45,37 @@ TEST(Scaling, FontPointsToPixels) {
   EXPECT_EQ(FontPixels(9, 144), 18);
 }
 
+FormLayout SampleLayout();
+
+TEST(Scaling, SaturatesAtAbsurdPpi) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    int value;
+    double ppi;
+    int scaled;
+    int fontPixels;  // of `value` points
+  };
+  const Case cases[] = {
+      {776, 1e9, kMaxCoordinate, kMaxCoordinate},
+      {-776, 1e9, -kMaxCoordinate, 1},
+      {kMaxCoordinate, 1e300, kMaxCoordinate, kMaxCoordinate},
+      {776, 1e-9, 0, 1},
+      {9, 4.9e-324, 0, 1},
+      {776, kNaN, 776, 1035},  // counts as 96
+      {776, kInf, 776, 1035},
+      {776, -kInf, 776, 1035},
+      {9, 10000, 938, 1250},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScaleValue(c.value, c.ppi), c.scaled) << c.value << " at " << c.ppi;
+    EXPECT_EQ(FontPixels(c.value, c.ppi), c.fontPixels) << c.value << " pt at " << c.ppi;
+  }
+  const FormLayout huge = ScaleLayout(SampleLayout(), 1e9);
+  EXPECT_EQ(huge.bounds, (TRect{412, 155, kMaxCoordinate, kMaxCoordinate}));
+  EXPECT_EQ(huge.controls[2].bounds.height, kMaxCoordinate) << "the edit box's font height";
+}
+
 FormLayout SampleLayout() {
   FormLayout f;
   f.name = "Form1";

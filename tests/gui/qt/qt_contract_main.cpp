@@ -10,6 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/form1.h"
+#include "game/play.h"
+#include "gui/application.h"
 #include "gui/qt/qt_widgetset.h"
 #include "tests/gui/widgetset_contract.h"
 
@@ -68,6 +71,38 @@ class QtBackend : public ContractBackend {
     return static_cast<std::uint64_t>(seconds * 1000);
   }
 };
+
+// Qt keeps the unremembered picture itself: only where something was painted, and never
+// more than the client area shows, whatever the screen's pixels per inch.
+TEST(QtFieldTest, HoldsPixelsOnlyWhereSomethingWasPainted) {
+  TApplication app;
+  app.Scaled = true;
+  app.Initialize(std::make_unique<QtWidgetSet>());
+  TForm1* form = nullptr;
+  app.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  form->Show();
+  auto& qt = Qt(*app.Widgets());
+  Backend().Settle(qt);
+  const Handle window = form->WidgetHandle();
+  const QSize client = qt.Widget(window)->size();
+  ASSERT_LE(client.width(), 1920) << "maximised on the 1920 x 1080 screen";
+  EXPECT_EQ(qt.FieldPixels(window), 0u) << "a blank field holds no pixels";
+
+  game::StartGame(*form);
+  Backend().Settle(qt);
+  const std::size_t game = qt.FieldPixels(window);
+  EXPECT_GT(game, 0u);
+  // Tiles never reach far past the client area; at ordinary resolutions a game's glyphs
+  // need a small part of it.
+  EXPECT_LE(game, std::size_t(client.width() + 64) * std::size_t(client.height() + 64));
+  if (form->PixelsPerInch <= 144) {
+    EXPECT_LE(game, std::size_t(client.width()) * std::size_t(client.height()) / 8);
+  }
+
+  form->Refresh();
+  EXPECT_EQ(qt.FieldPixels(window), 0u) << "blanking drops every pixel";
+}
 
 }  // namespace
 

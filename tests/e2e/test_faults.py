@@ -1,0 +1,78 @@
+"""The real executable under faults: no display, a display that dies while it runs, and
+absurd screen resolutions. It says what is wrong and exits with code 1, or keeps working."""
+
+import os
+import re
+import shlex
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import WHITE, Desktop  # noqa: E402
+
+# The command that starts the program: the Linux executable, or "wine …/gridcollect.exe".
+COMMAND = shlex.split(os.environ.get("GRIDCOLLECT_COMMAND", "gridcollect"))
+WINE = os.path.basename(COMMAND[0]).startswith("wine")
+
+
+def maximized(desktop, window):
+    state = desktop.property(window, "_NET_WM_STATE")
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+
+class StartupFailureTest(unittest.TestCase):
+    def test_no_display(self):
+        with Desktop(96, wine=WINE) as desktop:
+            env = dict(desktop.env)
+            del env["DISPLAY"]
+            result = subprocess.run(COMMAND, env=env, capture_output=True, text=True, timeout=120)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            self.assertIn("no display", result.stderr)
+
+
+class DisplayLostTest(unittest.TestCase):
+    def test_display_server_killed_while_running(self):
+        with Desktop(96, wine=WINE) as desktop:
+            proc = desktop.start(*COMMAND)
+            window = desktop.find_window("Form1")
+            desktop.wait_for(lambda: maximized(desktop, window), "the window to be maximised")
+            desktop.kill_display()
+            try:
+                code = proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.fail("still running 5 s after the display died")
+            self.assertEqual(code, 1, desktop.log(proc))
+            self.assertRegex(desktop.log(proc), r"(?i)connection.*(lost|broken)")
+
+
+@unittest.skipIf(WINE, "QT_FONT_DPI is the Qt widget set's")
+class AbsurdResolutionTest(unittest.TestCase):
+    def peak_memory_kib(self, dpi):
+        """Peak resident memory of the program once its maximised window is painted."""
+        with Desktop(96) as desktop:
+            desktop.env["QT_FONT_DPI"] = str(dpi)
+            proc = desktop.start(*COMMAND)
+            window = desktop.find_window("Form1")
+            desktop.wait_for(lambda: maximized(desktop, window), "the window to be maximised")
+            x, y, _, _ = desktop.client_origin(window)
+            desktop.wait_for(lambda: desktop.screenshot().at(x + 5, y + 5) == WHITE,
+                             "the white field to be painted")
+            time.sleep(0.5)  # what follows the first paint
+            with open("/proc/%d/status" % proc.pid) as f:
+                peak = int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+            desktop.run("xdotool", "windowactivate", "--sync", window)
+            desktop.run("xdotool", "key", "alt+F4")
+            self.assertEqual(proc.wait(timeout=20), 0, desktop.log(proc))
+            return peak
+
+    def test_window_shows_and_memory_stays_flat(self):
+        usual = self.peak_memory_kib(96)
+        for dpi in (10000, 1000000000):
+            with self.subTest(dpi=dpi):
+                self.assertLess(self.peak_memory_kib(dpi) - usual, 8 * 1024)
+
+
+if __name__ == "__main__":
+    unittest.main()
