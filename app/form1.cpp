@@ -19,15 +19,15 @@ void TForm1::Publish(gui::Published& published) {
   published.Component("Button4", Button4);
   published.Component("Button5", Button5);
   published.Component("Edit1", Edit1);
-  published.Method("Button1Click", [this](gui::TObject* s) { Button1Click(s); });
-  published.Method("Button2Click", [this](gui::TObject* s) { Button2Click(s); });
-  published.Method("Button3Click", [this](gui::TObject* s) { Button3Click(s); });
-  published.Method("Button4Click", [this](gui::TObject* s) { Button4Click(s); });
-  published.Method("Button5Click", [this](gui::TObject* s) { Button5Click(s); });
+  published.Method("Button1Click", &TForm1::Button1Click);
+  published.Method("Button2Click", &TForm1::Button2Click);
+  published.Method("Button3Click", &TForm1::Button3Click);
+  published.Method("Button4Click", &TForm1::Button4Click);
+  published.Method("Button5Click", &TForm1::Button5Click);
 }
 
 void TForm1::Button1Click(gui::TObject*) {
-  game::StartGame(*this);
+  game::StartGame(*this, Widgets().TickCount());
 }
 void TForm1::Button2Click(gui::TObject*) {
   game::Step(game::Direction::Up, Canvas, *Edit1);

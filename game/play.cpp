@@ -4,11 +4,10 @@
 #include <string>
 
 #include "game/field.h"
-#include "gui/application.h"
 
 namespace game {
 
-void StartGame(gui::TForm& form) {
+void StartGame(gui::TForm& form, std::uint32_t tick) {
   form.Refresh();
   form.Canvas.Refresh();
   for (auto& column : poz) {
@@ -16,7 +15,7 @@ void StartGame(gui::TForm& form) {
   }
   x = kStartColumn;
   y = kStartRow;
-  std::mt19937 random(gui::GetTickCount());
+  std::mt19937 random(tick);
   for (int i = 0; i < kItemsPerGame; ++i) {
     x2 = RandomBelow(random, kItemColumnCount) + kItemColumnFirst;
     y2 = RandomBelow(random, kItemRowCount) + kItemRowFirst;

@@ -22,8 +22,9 @@ std::int32_t RandomBelow(Generator& random, std::uint32_t n) {
 }
 
 // "start": wipes the window, empties the grid, scatters the items at random (seeded from
-// the tick count) and paints the marker at its start cell. The tally is left alone.
-void StartGame(gui::TForm& form);
+// `tick`, the platform's milliseconds since the system started) and paints the marker at its
+// start cell. The tally is left alone.
+void StartGame(gui::TForm& form, std::uint32_t tick);
 
 enum class Direction { Up, Left, Right, Down };
 

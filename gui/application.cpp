@@ -1,7 +1,8 @@
 #include "gui/application.h"
 
+#include <algorithm>
 #include <exception>
-#include <map>
+#include <numeric>
 #include <set>
 
 #include "gui/layout.h"
@@ -13,14 +14,14 @@ bool RequireDerivedFormResource = false;
 TApplication Application;
 
 TApplication::~TApplication() {
+  clickTargets_.clear();
   forms_.clear();  // controls belong to the widget set's windows: free forms first
   widgets_.reset();
-  if (current_ == this) current_ = nullptr;
 }
 
 void TApplication::Initialize(std::unique_ptr<WidgetSet> widgets) {
   widgets_ = std::move(widgets);
-  current_ = this;
+  widgets_->SetEvents(this);
 }
 
 void TApplication::Run() {
@@ -33,8 +34,19 @@ void TApplication::Run() {
   widgets_->Run();
   // The loop has ended: free the windows and the widget set now, while the platform is
   // still whole, rather than among the process's static destructors.
+  clickTargets_.clear();
   forms_.clear();
   widgets_.reset();
+}
+
+void TApplication::Clicked(Handle button) {
+  const auto target = clickTargets_.find(button);
+  if (target == clickTargets_.end()) return;
+  try {
+    target->second.button->Click();
+  } catch (...) {
+    ShowException(target->second.handler);
+  }
 }
 
 void TApplication::ShowException(std::string_view where) {
@@ -52,18 +64,20 @@ void TApplication::ShowException(std::string_view where) {
 bool TApplication::Build(TForm& form) {
   try {
     const std::string_view stored = form.StoredLayout();
-    if (stored.empty()) {
-      if (RequireDerivedFormResource && form.ClassName() != "TForm") {
-        throw LayoutError("form class " + std::string(form.ClassName()) + " has no stored layout");
-      }
-      FormLayout bare;
-      bare.name = "Form" + std::to_string(forms_.size() + 1);
-      bare.className = form.ClassName();
-      bare.caption = bare.name;
-      BuildFromLayout(form, bare);
+    FormLayout layout;
+    if (!stored.empty()) {
+      layout = ParseLayout(stored, form.ClassName());
+    } else if (RequireDerivedFormResource && form.ClassName() != "TForm") {
+      throw LayoutError("form class " + std::string(form.ClassName()) + " has no stored layout");
     } else {
-      BuildFromLayout(form, ParseLayout(stored, form.ClassName()));
+      layout.name = "Form" + std::to_string(forms_.size() + 1);
+      layout.className = form.ClassName();
+      layout.caption = layout.name;
     }
+    std::vector<BoundControl> bound = Bind(form, layout);
+    const double ppi = EffectivePpi(widgets_->ScreenPpi(layout.bounds.left, layout.bounds.top));
+    form.PixelsPerInch = ppi;
+    CreateWidgets(form, Scaled ? ScaleLayout(layout, ppi) : layout, std::move(bound));
     return true;
   } catch (...) {
     ShowException("cannot create the main window");
@@ -72,65 +86,68 @@ bool TApplication::Build(TForm& form) {
   }
 }
 
-void TApplication::BuildFromLayout(TForm& form, const FormLayout& stored) {
+// Resolves every name of the layout before anything is created, so a refused layout leaves
+// no window behind.
+std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
+                                                           const FormLayout& stored) const {
   const std::string where = FormWhere(stored.name, stored.className);
-  Published published;
+  const std::string className(form.ClassName());
+  Published published(form);
   form.Publish(published);
 
-  // Resolve every name before anything is created, so a refused layout leaves no window.
   std::map<std::string, const Published::ComponentField*> fields;
   for (const auto& f : published.components_) fields[f.name] = &f;
-  std::map<std::string, const TNotifyEvent*> methods;
-  for (const auto& m : published.methods_) methods[m.name] = &m.handler;
+  std::map<std::string, TNotifyEvent> methods;
+  for (const auto& m : published.methods_) methods[m.name] = m.handler;
+
+  std::vector<BoundControl> bound;
   std::set<std::string> laidOut;
   for (const ControlLayout& c : stored.controls) {
     const std::string at = where + ", component " + Shown(c.name);
-    if (fields.count(c.name) == 0) {
-      throw LayoutError(at + ": " + std::string(form.ClassName()) + " declares no such component");
-    }
+    if (fields.count(c.name) == 0)
+      throw LayoutError(at + ": " + className + " declares no such component");
     if (!c.onClick.empty() && methods.count(c.onClick) == 0) {
-      throw LayoutError(at + ": OnClick names " + Shown(c.onClick) + ", which " +
-                        std::string(form.ClassName()) + " does not have");
+      throw LayoutError(at + ": OnClick names " + Shown(c.onClick) + ", which " + className +
+                        " does not have");
     }
     laidOut.insert(c.name);
   }
   for (const auto& [name, field] : fields) {
     if (laidOut.count(name) == 0) {
-      throw LayoutError(where + ", component " + name + ": declared by " +
-                        std::string(form.ClassName()) + " but missing from the stored layout");
+      throw LayoutError(where + ", component " + name + ": declared by " + className +
+                        " but missing from the stored layout");
     }
   }
 
-  const double ppi = EffectivePpi(widgets_->ScreenPpi(stored.bounds.left, stored.bounds.top));
-  const FormLayout layout = Scaled ? ScaleLayout(stored, ppi) : stored;
-  const int fontPixels = FontPixels(kDefaultFontPoints, ppi);
-
-  // The components, bound to the form's fields and handlers; widgets come after.
-  std::vector<std::unique_ptr<TControl>> components;
-  for (const ControlLayout& c : layout.controls) {
+  for (const ControlLayout& c : stored.controls) {
     std::unique_ptr<TControl> control;
     if (c.kind == ControlKind::Button) {
       auto button = std::make_unique<TButton>();
       button->Caption = c.text;
-      if (!c.onClick.empty()) button->OnClick = *methods.at(c.onClick);
+      if (!c.onClick.empty()) button->OnClick = methods.at(c.onClick);
       control = std::move(button);
     } else {
       control = std::make_unique<TEdit>();
     }
     control->Name = c.name;
-    control->BoundsRect = c.bounds;
     control->TabOrder = c.tabOrder;
     if (!fields.at(c.name)->assign(control.get())) {
-      throw LayoutError(where + ", component " + Shown(c.name) + ": the field of " +
-                        std::string(form.ClassName()) + " is of another kind");
+      throw LayoutError(where + ", component " + Shown(c.name) + ": the field of " + className +
+                        " is of another kind");
     }
-    components.push_back(std::move(control));
+    bound.push_back({std::move(control), c.onClick});
   }
+  return bound;
+}
 
+// Creates the window and its controls from the (scaled) layout, the controls in TabOrder so
+// that focus moves through them in that order on every widget set.
+void TApplication::CreateWidgets(TForm& form, const FormLayout& layout,
+                                 std::vector<BoundControl> bound) {
+  const int fontPixels = FontPixels(kDefaultFontPoints, form.PixelsPerInch);
   form.Name = layout.name;
   form.Caption = layout.caption;
   form.Color = layout.color;
-  form.PixelsPerInch = ppi;
   form.Canvas.Brush.Color = layout.color;
   form.widgets_ = widgets_.get();
   form.handle_ = widgets_->NewWindow(
@@ -140,28 +157,22 @@ void TApplication::BuildFromLayout(TForm& form, const FormLayout& stored) {
        layout.windowState,
        fontPixels});
 
-  for (std::size_t i = 0; i < components.size(); ++i) {
+  std::vector<std::size_t> order(layout.controls.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&layout](std::size_t a, std::size_t b) {
+    return layout.controls[a].tabOrder < layout.controls[b].tabOrder;
+  });
+  for (const std::size_t i : order) {
     const ControlLayout& c = layout.controls[i];
-    TControl& control = *components[i];
-    ControlDesc desc{c.kind, c.bounds, c.text, c.tabOrder, fontPixels, {}};
-    if (auto* button = dynamic_cast<TButton*>(&control); button != nullptr && button->OnClick) {
-      desc.onClick = [this, button, handler = c.onClick] {
-        try {
-          button->OnClick(button);
-        } catch (...) {
-          ShowException(handler);
-        }
-      };
-    }
+    TControl& control = *bound[i].control;
+    control.BoundsRect = c.bounds;
     control.widgets_ = widgets_.get();
-    control.handle_ = widgets_->NewControl(form.handle_, desc);
+    control.handle_ = widgets_->NewControl(form.handle_, {c.kind, c.bounds, c.text, fontPixels});
+    if (auto* button = dynamic_cast<TButton*>(&control)) {
+      clickTargets_[control.handle_] = {button, bound[i].handler};
+    }
   }
-  form.components_ = std::move(components);
-}
-
-std::uint32_t GetTickCount() {
-  TApplication* app = TApplication::Current();
-  return app != nullptr && app->Widgets() != nullptr ? app->Widgets()->TickCount() : 0;
+  for (BoundControl& b : bound) form.components_.push_back(std::move(b.control));
 }
 
 }  // namespace gui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,17 +11,19 @@
 
 namespace gui {
 
+struct FormLayout;
+
 // When on, a class derived from TForm is built only from its stored layout.
 extern bool RequireDerivedFormResource;
 
-// The application object: owns the widget set and the forms, runs the message loop and
-// reports failures that reach it.
-class TApplication {
+// The application object: owns the widget set and the forms, runs the message loop,
+// dispatches what the user does to the forms' handlers and reports failures that reach it.
+class TApplication : private WidgetEvents {
  public:
   TApplication() = default;
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
-  ~TApplication();
+  ~TApplication() override;
 
   // Take layouts as designed at 96 pixels per inch and scale them to the screen's.
   bool Scaled = false;
@@ -53,23 +55,29 @@ class TApplication {
   // Reports the exception being handled; `where` says what was running.
   void ShowException(std::string_view where);
 
-  // The application that was initialised last.
-  static TApplication* Current() { return current_; }
-
  private:
+  // A control of the layout with its component, bound to the form's field and handler.
+  struct BoundControl {
+    std::unique_ptr<TControl> control;
+    std::string handler;  // name of its OnClick handler; empty when none
+  };
+  // A button press goes to the button's handler, with its name for failures.
+  struct ClickTarget {
+    TButton* button;
+    std::string handler;
+  };
+
+  void Clicked(Handle button) override;
   bool Build(TForm& form);
-  void BuildFromLayout(TForm& form, const FormLayout& stored);
+  std::vector<BoundControl> Bind(TForm& form, const FormLayout& stored) const;
+  void CreateWidgets(TForm& form, const FormLayout& layout, std::vector<BoundControl> bound);
 
   std::unique_ptr<WidgetSet> widgets_;
   std::vector<std::unique_ptr<TForm>> forms_;
+  std::map<Handle, ClickTarget> clickTargets_;
   int exitCode_ = 0;
-  static inline TApplication* current_ = nullptr;
 };
 
 extern TApplication Application;
-
-// Milliseconds since the system started, truncated to 32 bits, from the current application's
-// widget set (0 when none is running).
-std::uint32_t GetTickCount();
 
 }  // namespace gui

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "gui/scaling.h"
+
 namespace gui {
+
+void TButton::Click() {
+  if (OnClick) OnClick(this);
+}
 
 void TEdit::SetText(std::string_view text) {
   if (widgets_ != nullptr) widgets_->SetControlText(handle_, text);

@@ -6,13 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/scaling.h"
 #include "gui/types.h"
 #include "gui/widgetset.h"
 
 namespace gui {
-
-class TForm;
 
 class TObject {
  public:
@@ -22,8 +19,23 @@ class TObject {
   virtual ~TObject() = default;
 };
 
-// Click and other plain events: the sender and nothing else.
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+// A click or other plain event: a method of an object that takes the sender, bound to the
+// object it runs on.
+class TNotifyEvent {
+ public:
+  TNotifyEvent() = default;
+  template <class C>
+  TNotifyEvent(C* object, void (C::*method)(TObject* Sender))
+      : object_(object), method_(static_cast<Method>(method)) {}
+
+  explicit operator bool() const { return object_ != nullptr && method_ != nullptr; }
+  void operator()(TObject* Sender) const { (object_->*method_)(Sender); }
+
+ private:
+  using Method = void (TObject::*)(TObject*);
+  TObject* object_ = nullptr;
+  Method method_ = nullptr;
+};
 
 class TComponent : public TObject {
  public:
@@ -46,6 +58,9 @@ class TButton : public TControl {
  public:
   std::string Caption;
   TNotifyEvent OnClick;
+
+  // What a press does: runs OnClick with the button as the sender.
+  void Click();
 };
 
 // Single-line edit box. The user may type into it; the program only sets its text.
@@ -64,6 +79,8 @@ class TBrush {
  public:
   TColor Color = clWhite;
 };
+
+class TForm;
 
 // The drawing surface of a form's client area. Painting is immediate: what is painted is
 // not remembered and stays only until the window next repaints.
@@ -86,34 +103,7 @@ class TCanvas {
   TForm& owner_;
 };
 
-// What a form class declares for binding by name: its component fields and its handlers.
-class Published {
- public:
-  template <class C>
-  void Component(std::string name, C*& field) {
-    components_.push_back({std::move(name), [&field](TControl* c) {
-                             auto* typed = dynamic_cast<C*>(c);
-                             if (typed != nullptr) field = typed;
-                             return typed != nullptr;
-                           }});
-  }
-  void Method(std::string name, TNotifyEvent handler) {
-    methods_.push_back({std::move(name), std::move(handler)});
-  }
-
- private:
-  friend class TApplication;
-  struct ComponentField {
-    std::string name;
-    std::function<bool(TControl*)> assign;  // false when the control is of another kind
-  };
-  struct MethodEntry {
-    std::string name;
-    TNotifyEvent handler;
-  };
-  std::vector<ComponentField> components_;
-  std::vector<MethodEntry> methods_;
-};
+class Published;
 
 // A top-level window. Derived classes are built from their stored layout by
 // TApplication::CreateForm, which binds the layout's components and events by name.
@@ -137,6 +127,8 @@ class TForm : public TComponent {
   void Show();
   TComponent* FindComponent(std::string_view name) const;
   Handle WidgetHandle() const { return handle_; }
+  // The widget set the window lives on, for the platform's services (its tick count).
+  WidgetSet& Widgets() const { return *widgets_; }
 
  private:
   friend class TApplication;
@@ -144,6 +136,41 @@ class TForm : public TComponent {
   WidgetSet* widgets_ = nullptr;
   Handle handle_ = 0;
   std::vector<std::unique_ptr<TControl>> components_;
+};
+
+// What a form class declares for binding by name: its component fields and its handlers.
+class Published {
+ public:
+  explicit Published(TForm& form) : form_(form) {}
+
+  template <class C>
+  void Component(std::string name, C*& field) {
+    components_.push_back({std::move(name), [&field](TControl* c) {
+                             auto* typed = dynamic_cast<C*>(c);
+                             if (typed != nullptr) field = typed;
+                             return typed != nullptr;
+                           }});
+  }
+
+  // A handler of the form's class F, e.g. Method("Button1Click", &TForm1::Button1Click).
+  template <class F>
+  void Method(std::string name, void (F::*method)(TObject* Sender)) {
+    methods_.push_back({std::move(name), TNotifyEvent(&dynamic_cast<F&>(form_), method)});
+  }
+
+ private:
+  friend class TApplication;
+  struct ComponentField {
+    std::string name;
+    std::function<bool(TControl*)> assign;  // false when the control is of another kind
+  };
+  struct MethodEntry {
+    std::string name;
+    TNotifyEvent handler;
+  };
+  TForm& form_;
+  std::vector<ComponentField> components_;
+  std::vector<MethodEntry> methods_;
 };
 
 }  // namespace gui

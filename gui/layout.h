@@ -15,16 +15,13 @@ class LayoutError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class ControlKind { Button, Edit };
-enum class WindowState { Normal, Minimized, Maximized };
-
 struct ControlLayout {
   std::string name;
   ControlKind kind = ControlKind::Button;
   TRect bounds;
-  std::string text;  // a button's Caption or an edit box's Text
+  std::string text{};  // a button's Caption or an edit box's Text
   int tabOrder = 0;
-  std::string onClick;  // handler name; empty when none is bound
+  std::string onClick{};  // handler name; empty when none is bound
 };
 
 struct FormLayout {

@@ -4,11 +4,6 @@
 
 namespace gui {
 
-// Layouts are designed at this many pixels per inch.
-inline constexpr double kDesignPpi = 96.0;
-// Point size of the window's and controls' font unless a layout says otherwise.
-inline constexpr int kDefaultFontPoints = 9;
-
 // The pixels per inch to scale to: an unknown (NaN), zero or negative report counts as 96.
 double EffectivePpi(double reported);
 

@@ -26,11 +26,19 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+enum class ControlKind { Button, Edit };
+enum class WindowState { Normal, Minimized, Maximized };
+
 // Identifies a window or control inside one widget set.
 using Handle = std::size_t;
 
-// Text coordinates handed to a widget set stay within this range on every
-// platform; anything further out is far outside any client area.
+// Coordinates and sizes handed to a widget set stay within this range on every platform;
+// anything further out is far outside any client area.
 inline constexpr int kMaxCoordinate = 1 << 20;
+
+// Layouts are designed at this many pixels per inch.
+inline constexpr double kDesignPpi = 96.0;
+// Point size of the window's and controls' font, and of a drawing surface's to begin with.
+inline constexpr int kDefaultFontPoints = 9;
 
 }  // namespace gui

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "gui/layout.h"
 #include "gui/types.h"
 
 namespace gui {
 
-// What a widget set needs to create the main window: the layout already scaled.
+// What a widget set needs to create a window: its layout already scaled.
 struct WindowDesc {
   std::string caption;
   TRect bounds;  // Left/Top of the window; Width/Height of its client area
@@ -20,13 +18,13 @@ struct WindowDesc {
   int fontPixels = 12;
 };
 
+// A control, created after the ones before it: focus moves through a window's controls in
+// the order they were created.
 struct ControlDesc {
   ControlKind kind = ControlKind::Button;
   TRect bounds;
   std::string text;
-  int tabOrder = 0;
   int fontPixels = 12;
-  std::function<void()> onClick;  // buttons only; may be empty
 };
 
 // The font a text is painted with, already converted to pixels.
@@ -36,13 +34,26 @@ struct FontDesc {
   friend bool operator==(const FontDesc&, const FontDesc&) = default;
 };
 
+// What the user does, as a widget set reports it.
+class WidgetEvents {
+ public:
+  virtual ~WidgetEvents() = default;
+  // A push button was pressed (mouse or keyboard).
+  virtual void Clicked(Handle button) = 0;
+};
+
 // The one narrow interface between the backend-neutral class library and a platform.
-// Qt, Win32 and a recording implementation for tests stand behind it.
+// Qt, Win32 and a recording implementation for tests stand behind it. A widget set only
+// shows what it is told and reports what the user does; the class library decides.
 class WidgetSet {
  public:
   virtual ~WidgetSet() = default;
 
-  // Logical pixels per inch of the screen at `at` (a window's Left/Top); <= 0 when unknown.
+  // Where the user's actions are reported; the application object listens.
+  void SetEvents(WidgetEvents* events) { events_ = events; }
+
+  // Logical pixels per inch of the screen at (left, top), a window's Left/Top; <= 0 when
+  // unknown.
   virtual double ScreenPpi(int left, int top) = 0;
   // Milliseconds since the system started, truncated to 32 bits.
   virtual std::uint32_t TickCount() = 0;
@@ -67,10 +78,9 @@ class WidgetSet {
   virtual void Run() = 0;
   // Tells the user of a failure: stderr, and a message box where the platform can show one.
   virtual void ReportError(std::string_view message) = 0;
-};
 
-// Creates the widget set this executable is linked with. Returns null after reporting on
-// stderr when the platform cannot start (no display, for example).
-std::unique_ptr<WidgetSet> CreatePlatformWidgetSet();
+ protected:
+  WidgetEvents* events_ = nullptr;
+};
 
 }  // namespace gui

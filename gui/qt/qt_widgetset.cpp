@@ -21,6 +21,8 @@
 #include <string>
 #include <utility>
 
+#include "gui/platform/platform.h"
+
 namespace gui {
 
 namespace {
@@ -42,11 +44,15 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
   }
 }
 
-// A push button that Enter (and keypad Enter) presses as well as Space when it has the
-// focus, as on other desktops; outside a dialog Qt's own button answers only Space.
+// A push button that reports its presses by handle. Enter (and keypad Enter) presses it as
+// well as Space when it has the focus, as on other desktops; outside a dialog Qt's own
+// button answers only Space.
 class PushButton : public QPushButton {
  public:
-  using QPushButton::QPushButton;
+  PushButton(const QString& text, QWidget* parent, Handle handle, WidgetEvents* events)
+      : QPushButton(text, parent), handle_(handle), events_(events) {
+    connect(this, &QPushButton::clicked, this, &PushButton::Report);
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
@@ -56,6 +62,14 @@ class PushButton : public QPushButton {
     }
     QPushButton::keyPressEvent(e);
   }
+
+ private:
+  void Report() {
+    if (events_ != nullptr) events_->Clicked(handle_);
+  }
+
+  Handle handle_;
+  WidgetEvents* events_;
 };
 
 }  // namespace
@@ -100,6 +114,7 @@ class TiledField {
 
  private:
   static constexpr int kTile = 64;
+
   QColor background_;
   std::map<std::pair<int, int>, QImage> tiles_;
 };
@@ -120,7 +135,7 @@ class QtWidgetSet::FieldWindow : public QWidget {
     move(desc.bounds.left, desc.bounds.top);
   }
 
-  void Open() {
+  void ShowWindow() {
     switch (state_) {
       case WindowState::Maximized:
         showMaximized();
@@ -142,27 +157,32 @@ class QtWidgetSet::FieldWindow : public QWidget {
       selected_.emplace(f);
       ++fontSelections_;
     }
-    const QFontMetrics& metrics = selected_->metrics;
-    const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
-    const QRect ink = metrics.boundingRect(text).translated(x, y + metrics.ascent());
-    const QRect area = (box | ink) & rect();
+    Selected& selected = *selected_;
+    if (selected.text != text || selected.box.isNull()) {
+      selected.text = text;
+      selected.box =
+          QRect(0, 0, selected.metrics.horizontalAdvance(text), selected.metrics.height());
+      selected.ink = selected.metrics.boundingRect(text).translated(0, selected.metrics.ascent());
+    }
+    const QRect box = selected.box.translated(x, y);
+    const QRect area = (box | selected.ink.translated(x, y)) & rect();
     if (area.isEmpty()) return;
     field_.PaintOn(area, [&](QPainter& p) {
       p.fillRect(box, ToQColor(brush));
-      p.setFont(selected_->font);
+      p.setFont(selected.font);
       p.setPen(ToQColor(font.color));
-      p.drawText(x, y + metrics.ascent(), text);
+      p.drawText(x, y + selected.metrics.ascent(), text);
     });
     update(area);
   }
 
   // Blanks the field and repaints the window before returning.
-  void Repaint() {
+  void RefreshWindow() {
     field_.Clear();
     repaint();
   }
 
-  void DropSelected() { selected_.reset(); }
+  void RefreshCanvas() { selected_.reset(); }
   int FontSelections() const { return fontSelections_; }
   std::size_t FieldPixels() const { return field_.Pixels(); }
 
@@ -195,10 +215,15 @@ class QtWidgetSet::FieldWindow : public QWidget {
   }
 
  private:
+  // The font selected for painting, with the last text painted in it and that text's
+  // character box and ink relative to its top-left corner.
   struct Selected {
     explicit Selected(const QFont& f) : font(f), metrics(f) {}
     QFont font;
     QFontMetrics metrics;
+    QString text;
+    QRect box;
+    QRect ink;
   };
 
   QColor background_;
@@ -275,35 +300,21 @@ Handle QtWidgetSet::NewWindow(const WindowDesc& desc) {
 
 Handle QtWidgetSet::NewControl(Handle window, const ControlDesc& desc) {
   QWidget* parent = widgets_.at(window);
+  const Handle handle = widgets_.size();
   QWidget* control = nullptr;
   if (desc.kind == ControlKind::Button) {
-    auto* button = new PushButton(ToQString(desc.text), parent);
-    if (desc.onClick) QObject::connect(button, &QPushButton::clicked, button, desc.onClick);
-    control = button;
+    control = new PushButton(ToQString(desc.text), parent, handle, events_);
   } else {
     control = new QLineEdit(ToQString(desc.text), parent);
   }
+  // Focus moves through a window's children in the order they were made.
   control->setGeometry(desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height);
-
-  // Focus follows TabOrder among the window's controls.
-  control->setProperty("tabOrder", desc.tabOrder);
-  std::vector<QWidget*> siblings;
-  for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    siblings.push_back(w);
-  }
-  std::stable_sort(siblings.begin(), siblings.end(), [](QWidget* a, QWidget* b) {
-    return a->property("tabOrder").toInt() < b->property("tabOrder").toInt();
-  });
-  for (std::size_t i = 1; i < siblings.size(); ++i) {
-    QWidget::setTabOrder(siblings[i - 1], siblings[i]);
-  }
-
   widgets_.push_back(control);
-  return widgets_.size() - 1;
+  return handle;
 }
 
 void QtWidgetSet::ShowWindow(Handle window) {
-  Window(window).Open();
+  Window(window).ShowWindow();
 }
 
 void QtWidgetSet::SetControlText(Handle control, std::string_view text) {
@@ -320,11 +331,11 @@ void QtWidgetSet::PaintText(Handle window, int x, int y, std::string_view text,
 }
 
 void QtWidgetSet::RefreshWindow(Handle window) {
-  Window(window).Repaint();
+  Window(window).RefreshWindow();
 }
 
 void QtWidgetSet::RefreshCanvas(Handle window) {
-  Window(window).DropSelected();
+  Window(window).RefreshCanvas();
 }
 
 namespace {

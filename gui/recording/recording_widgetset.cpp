@@ -13,9 +13,18 @@ RecordingWidgetSet::Control& Find(std::map<Handle, RecordingWidgetSet::Control>&
 }
 }  // namespace
 
+RecordingWidgetSet& RecordingWidgetSet::StartOn(TApplication& app, double ppi) {
+  auto owned = std::make_unique<RecordingWidgetSet>();
+  RecordingWidgetSet& widgets = *owned;
+  widgets.ppi = ppi;
+  app.Initialize(std::move(owned));
+  return widgets;
+}
+
 void RecordingWidgetSet::Click(Handle control) {
-  const Control& c = Find(controls, control);
-  if (c.desc.onClick) c.desc.onClick();
+  if (Find(controls, control).desc.kind == ControlKind::Button && events_ != nullptr) {
+    events_->Clicked(control);
+  }
 }
 
 void RecordingWidgetSet::Type(Handle control, std::string text) {
@@ -33,29 +42,35 @@ Handle RecordingWidgetSet::NewControl(Handle window, const ControlDesc& desc) {
 }
 
 void RecordingWidgetSet::ShowWindow(Handle window) {
-  calls.push_back({Op::ShowWindow, window, 0, 0, {}, {}, {}});
+  calls.push_back({.op = Op::ShowWindow, .handle = window});
 }
 
 void RecordingWidgetSet::SetControlText(Handle control, std::string_view text) {
   Find(controls, control).text = text;
-  calls.push_back({Op::SetControlText, control, 0, 0, std::string(text), {}, {}});
+  calls.push_back({.op = Op::SetControlText, .handle = control, .text = std::string(text)});
 }
 
 void RecordingWidgetSet::PaintText(Handle window, int x, int y, std::string_view text,
                                    const FontDesc& font, TColor brush) {
-  calls.push_back({Op::PaintText, window, x, y, std::string(text), font, brush});
+  calls.push_back({.op = Op::PaintText,
+                   .handle = window,
+                   .x = x,
+                   .y = y,
+                   .text = std::string(text),
+                   .font = font,
+                   .brush = brush});
 }
 
 void RecordingWidgetSet::RefreshWindow(Handle window) {
-  calls.push_back({Op::RefreshWindow, window, 0, 0, {}, {}, {}});
+  calls.push_back({.op = Op::RefreshWindow, .handle = window});
 }
 
 void RecordingWidgetSet::RefreshCanvas(Handle window) {
-  calls.push_back({Op::RefreshCanvas, window, 0, 0, {}, {}, {}});
+  calls.push_back({.op = Op::RefreshCanvas, .handle = window});
 }
 
 void RecordingWidgetSet::ReportError(std::string_view message) {
-  calls.push_back({Op::ReportError, 0, 0, 0, std::string(message), {}, {}});
+  calls.push_back({.op = Op::ReportError, .text = std::string(message)});
 }
 
 }  // namespace gui

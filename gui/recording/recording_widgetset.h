@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/application.h"
 #include "gui/widgetset.h"
 
 namespace gui {
@@ -23,13 +24,13 @@ class RecordingWidgetSet : public WidgetSet {
   };
 
   struct Call {
-    Op op;
+    Op op = Op::RefreshWindow;
     Handle handle = 0;
     int x = 0;
     int y = 0;
-    std::string text;
-    FontDesc font;
-    TColor brush;
+    std::string text{};
+    FontDesc font{};
+    TColor brush{};
     friend bool operator==(const Call&, const Call&) = default;
   };
 
@@ -45,7 +46,11 @@ class RecordingWidgetSet : public WidgetSet {
   std::vector<WindowDesc> windows;  // indexed by window handle
   std::map<Handle, Control> controls;
 
-  // The user clicks a button / types over an edit box's text.
+  // Starts `app` on a new recording widget set at `ppi` and returns the set, which the
+  // application owns from then on.
+  static RecordingWidgetSet& StartOn(TApplication& app, double ppi = 96);
+
+  // The user clicks a control (only a button answers) / types over an edit box's text.
   void Click(Handle control);
   void Type(Handle control, std::string text);
 

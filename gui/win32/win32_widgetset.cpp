@@ -2,10 +2,11 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+
+#include "gui/platform/platform.h"
 
 namespace gui {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"GridCollectForm";
 // Control ids stay clear of IDOK, IDCANCEL and the other ids the dialog manager sends for
 // Enter and Escape.
-constexpr INT_PTR kFirstControlId = 100;
+constexpr int kFirstControlId = 100;
 
 std::wstring Wide(std::string_view s) {
   if (s.empty()) return {};
@@ -28,7 +29,8 @@ COLORREF Ref(TColor c) {
   return RGB(c.r, c.g, c.b);
 }
 
-// The desktop's message font (its typeface is never chosen by the program) at `pixels`.
+// The desktop's message font (its typeface is never chosen by the program) at `pixels`, in
+// the desktop's own font quality.
 HFONT MessageFont(int pixels) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
@@ -43,8 +45,6 @@ HFONT MessageFont(int pixels) {
   font.lfQuality = DEFAULT_QUALITY;
   return CreateFontIndirectW(&font);
 }
-
-Win32WidgetSet* instance = nullptr;
 
 // The system's text for the last error, for messages that say why a call failed.
 std::string LastErrorText(const char* call) {
@@ -80,6 +80,204 @@ bool CanCreateWindows() {
 
 }  // namespace
 
+// One top-level window with its controls and its drawing objects. The window procedure
+// finds the object through the window's user data, set when the window is created.
+class Win32WidgetSet::Window {
+ public:
+  Window(const WindowDesc& desc, WidgetEvents* events, bool main)
+      : events_(events),
+        main_(main),
+        state_(desc.windowState),
+        background_(CreateSolidBrush(Ref(desc.color))),
+        controlFont_(MessageFont(desc.fontPixels)) {
+    constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT outer{0, 0, desc.bounds.width, desc.bounds.height};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    const std::wstring title = Wide(desc.caption);
+    if (CreateWindowExW(0, kWindowClass, title.c_str(), style, desc.bounds.left, desc.bounds.top,
+                        outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                        GetModuleHandleW(nullptr), this) == nullptr) {
+      const std::string why = LastErrorText("CreateWindowEx");
+      DeleteObject(controlFont_);
+      DeleteObject(background_);
+      throw std::runtime_error(why);
+    }
+  }
+
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  ~Window() {
+    closing_ = true;  // not the user's doing: no quit message
+    RefreshCanvas();
+    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    DeleteObject(controlFont_);
+    DeleteObject(background_);
+  }
+
+  HWND Hwnd() const { return hwnd_; }
+  int FontSelections() const { return fontSelections_; }
+
+  // Creates a control after the existing ones: the dialog manager moves the focus through
+  // them in that order.
+  HWND NewControl(const ControlDesc& desc, Handle handle) {
+    const bool button = desc.kind == ControlKind::Button;
+    const int id = kFirstControlId + static_cast<int>(controls_.size());
+    const std::wstring text = Wide(desc.text);
+    HWND hwnd = CreateWindowExW(
+        button ? 0 : WS_EX_CLIENTEDGE, button ? L"BUTTON" : L"EDIT", text.c_str(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | (button ? BS_PUSHBUTTON : ES_AUTOHSCROLL),
+        desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height, hwnd_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (hwnd == nullptr) throw std::runtime_error(LastErrorText("CreateWindowEx of a control"));
+    SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_), FALSE);
+    controls_.push_back({handle, button});
+    return hwnd;
+  }
+
+  void ShowWindow() {
+    const int show = state_ == WindowState::Maximized   ? SW_SHOWMAXIMIZED
+                     : state_ == WindowState::Minimized ? SW_SHOWMINIMIZED
+                                                        : SW_SHOWNORMAL;
+    ::ShowWindow(hwnd_, show);
+    UpdateWindow(hwnd_);
+    // Focus starts on the first control, as in a dialog.
+    if (HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE)) SetFocus(first);
+  }
+
+  void PaintText(int x, int y, std::string_view text, const FontDesc& font, TColor brush) {
+    HDC dc = GetDC(hwnd_);  // the class's own DC: what is selected stays selected
+    if (canvasFont_ == nullptr || canvasFontPixels_ != font.pixels) {
+      HFONT next = MessageFont(font.pixels);
+      SelectObject(dc, next);
+      if (canvasFont_ != nullptr) DeleteObject(canvasFont_);
+      canvasFont_ = next;
+      canvasFontPixels_ = font.pixels;
+      ++fontSelections_;
+    }
+    SetTextColor(dc, Ref(font.color));
+    SetBkColor(dc, Ref(brush));
+    SetBkMode(dc, OPAQUE);
+    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    const std::wstring wide = Wide(text);
+    ::TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
+    ReleaseDC(hwnd_, dc);
+  }
+
+  void RefreshWindow() {
+    RedrawWindow(hwnd_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+
+  // Selects the stock objects back into the DC and frees the font selected for painting.
+  void RefreshCanvas() {
+    if (canvasFont_ == nullptr) return;
+    HDC dc = GetDC(hwnd_);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    ReleaseDC(hwnd_, dc);
+    DeleteObject(canvasFont_);
+    canvasFont_ = nullptr;
+    canvasFontPixels_ = 0;
+  }
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+      auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+      self->hwnd_ = hwnd;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    return self != nullptr ? self->HandleMessage(msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+  }
+
+ private:
+  struct Control {
+    Handle handle;
+    bool button;
+  };
+
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+      case WM_COMMAND:
+        OnCommand(LOWORD(wp), HIWORD(wp), lp);
+        return 0;
+      case WM_ACTIVATE:
+        if (OnActivate(LOWORD(wp) != WA_INACTIVE)) return 0;
+        break;
+      case WM_ERASEBKGND:
+        OnEraseBackground(reinterpret_cast<HDC>(wp));
+        return 1;
+      case WM_PAINT:
+        OnPaint();
+        return 0;
+      case WM_DESTROY:
+        if (main_ && !closing_) PostQuitMessage(0);
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+  }
+
+  void OnCommand(int id, int code, LPARAM from) {
+    // Enter: the dialog manager asks for IDOK, which no control has; the focused control
+    // is pressed.
+    if (id == IDOK && from == 0) {
+      HWND focus = GetFocus();
+      if (focus == nullptr || !IsChild(hwnd_, focus)) return;
+      id = GetDlgCtrlID(focus);
+      code = BN_CLICKED;
+    }
+    const int index = id - kFirstControlId;
+    if (code != BN_CLICKED || index < 0 || index >= static_cast<int>(controls_.size())) return;
+    const Control control = controls_[static_cast<std::size_t>(index)];
+    if (control.button && events_ != nullptr) events_->Clicked(control.handle);
+  }
+
+  // As a dialog does: the focused control is remembered when the window is deactivated and
+  // gets the focus back when the window is activated again. True when the focus was given.
+  bool OnActivate(bool active) {
+    if (!active) {
+      HWND focus = GetFocus();
+      if (focus != nullptr && IsChild(hwnd_, focus)) focus_ = focus;
+      return false;
+    }
+    if (focus_ == nullptr || !IsWindow(focus_) || IsIconic(hwnd_)) return false;
+    SetFocus(focus_);
+    return true;
+  }
+
+  void OnEraseBackground(HDC dc) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    FillRect(dc, &client, background_);
+  }
+
+  // Nothing is kept: the erased background is the whole picture.
+  void OnPaint() {
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd_, &ps);
+    EndPaint(hwnd_, &ps);
+  }
+
+  HWND hwnd_ = nullptr;
+  WidgetEvents* events_;
+  bool main_;             // closing it ends the message loop
+  bool closing_ = false;  // being destroyed by its owner
+  WindowState state_;
+  HBRUSH background_;
+  HFONT controlFont_;           // the font its controls use
+  HFONT canvasFont_ = nullptr;  // selected into its own DC for painting
+  int canvasFontPixels_ = 0;
+  int fontSelections_ = 0;
+  HWND focus_ = nullptr;           // the control that had the focus when it was deactivated
+  std::vector<Control> controls_;  // by control id, from kFirstControlId
+};
+
 std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
   if (!CanCreateWindows()) {
     std::fprintf(stderr,
@@ -91,25 +289,24 @@ std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
 }
 
 Win32WidgetSet::Win32WidgetSet() {
-  instance = this;
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_OWNDC;  // one device context for the window's life: selections persist
+  wc.lpfnWndProc = Window::Proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    throw std::runtime_error(LastErrorText("RegisterClassEx"));
+  }
 }
 
 Win32WidgetSet::~Win32WidgetSet() {
-  main_ = nullptr;  // closing now is not the user's: no quit message
-  for (Entry& e : entries_) {
-    if (e.hwnd == e.window) {
-      DropCanvasObjects(e);
-      if (IsWindow(e.hwnd)) DestroyWindow(e.hwnd);
-    }
-  }
+  windows_.clear();
   UnregisterClassW(kWindowClass, GetModuleHandleW(nullptr));
-  for (Entry& e : entries_) {
-    if (e.controlFont != nullptr) DeleteObject(e.controlFont);
-    if (e.background != nullptr) DeleteObject(e.background);
-  }
-  instance = nullptr;
 }
 
 double Win32WidgetSet::ScreenPpi(int, int) {
@@ -123,140 +320,49 @@ std::uint32_t Win32WidgetSet::TickCount() {
   return ::GetTickCount();
 }
 
-Win32WidgetSet::Entry& Win32WidgetSet::WindowEntry(Handle h) {
-  Entry& e = entries_.at(h);
-  return entries_.at(byHwnd_.at(e.window));
-}
-
 Handle Win32WidgetSet::NewWindow(const WindowDesc& desc) {
-  HINSTANCE module = GetModuleHandleW(nullptr);
-  Entry e;
-  e.background = CreateSolidBrush(Ref(desc.color));
-  WNDCLASSEXW wc{};
-  if (!GetClassInfoExW(module, kWindowClass, &wc)) {
-    wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_OWNDC;  // one device context for the window's life: selections persist
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = module;
-    wc.hIcon = LoadIconW(module, L"MAINICON");
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = e.background;
-    wc.lpszClassName = kWindowClass;
-    if (RegisterClassExW(&wc) == 0) throw std::runtime_error(LastErrorText("RegisterClassEx"));
-  }
-  constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  RECT outer{0, 0, desc.bounds.width, desc.bounds.height};
-  AdjustWindowRectEx(&outer, style, FALSE, 0);
-  const std::wstring title = Wide(desc.caption);
-  HWND hwnd = CreateWindowExW(0, kWindowClass, title.c_str(), style, desc.bounds.left,
-                              desc.bounds.top, outer.right - outer.left, outer.bottom - outer.top,
-                              nullptr, nullptr, module, nullptr);
-  if (hwnd == nullptr) throw std::runtime_error(LastErrorText("CreateWindowEx"));
-  e.hwnd = e.window = hwnd;
-  e.state = desc.windowState;
-  e.controlFont = MessageFont(desc.fontPixels);
-  entries_.push_back(e);
-  byHwnd_[hwnd] = entries_.size() - 1;
-  if (main_ == nullptr) main_ = hwnd;
-  return entries_.size() - 1;
+  windows_.push_back(std::make_unique<Window>(desc, events_, windows_.empty()));
+  items_.push_back({windows_.back().get(), windows_.back()->Hwnd()});
+  return items_.size() - 1;
 }
 
 Handle Win32WidgetSet::NewControl(Handle window, const ControlDesc& desc) {
-  Entry& parent = entries_.at(window);
-  const bool button = desc.kind == ControlKind::Button;
-  const std::wstring text = Wide(desc.text);
-  const Handle handle = entries_.size();
-  HWND hwnd = CreateWindowExW(
-      button ? 0 : WS_EX_CLIENTEDGE, button ? L"BUTTON" : L"EDIT", text.c_str(),
-      WS_CHILD | WS_VISIBLE | WS_TABSTOP | (button ? BS_PUSHBUTTON : ES_AUTOHSCROLL),
-      desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height, parent.hwnd,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + handle)),
-      GetModuleHandleW(nullptr), nullptr);
-  if (hwnd == nullptr) throw std::runtime_error(LastErrorText("CreateWindowEx of a control"));
-  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(parent.controlFont), FALSE);
-  Entry e;
-  e.hwnd = hwnd;
-  e.window = parent.hwnd;
-  e.tabOrder = desc.tabOrder;
-  e.onClick = desc.onClick;
-  entries_.push_back(e);
-  byHwnd_[hwnd] = handle;
-
-  // Dialog navigation follows the children's z-order: restack them in TabOrder.
-  std::vector<const Entry*> siblings;
-  for (const Entry& s : entries_) {
-    if (s.window == e.window && s.hwnd != s.window) siblings.push_back(&s);
-  }
-  std::stable_sort(siblings.begin(), siblings.end(),
-                   [](const Entry* a, const Entry* b) { return a->tabOrder < b->tabOrder; });
-  for (const Entry* s : siblings) {
-    SetWindowPos(s->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
+  Window* parent = items_.at(window).window;
+  const Handle handle = items_.size();
+  items_.push_back({parent, parent->NewControl(desc, handle)});
   return handle;
 }
 
+int Win32WidgetSet::FontSelections(Handle window) const {
+  return items_.at(window).window->FontSelections();
+}
+
 void Win32WidgetSet::ShowWindow(Handle window) {
-  const Entry& e = entries_.at(window);
-  const int show = e.state == WindowState::Maximized   ? SW_SHOWMAXIMIZED
-                   : e.state == WindowState::Minimized ? SW_SHOWMINIMIZED
-                                                       : SW_SHOWNORMAL;
-  ::ShowWindow(e.hwnd, show);
-  UpdateWindow(e.hwnd);
-  // Focus starts on the first control in TabOrder, as in a dialog.
-  if (HWND first = GetNextDlgTabItem(e.hwnd, nullptr, FALSE)) SetFocus(first);
+  items_.at(window).window->ShowWindow();
 }
 
 void Win32WidgetSet::SetControlText(Handle control, std::string_view text) {
-  SetWindowTextW(entries_.at(control).hwnd, Wide(text).c_str());
+  SetWindowTextW(items_.at(control).hwnd, Wide(text).c_str());
 }
 
 void Win32WidgetSet::PaintText(Handle window, int x, int y, std::string_view text,
                                const FontDesc& font, TColor brush) {
-  Entry& w = WindowEntry(window);
-  HDC dc = GetDC(w.hwnd);
-  if (w.canvasFont == nullptr || w.canvasFontPixels != font.pixels) {
-    HFONT next = MessageFont(font.pixels);
-    SelectObject(dc, next);
-    if (w.canvasFont != nullptr) DeleteObject(w.canvasFont);
-    w.canvasFont = next;
-    w.canvasFontPixels = font.pixels;
-    ++w.fontSelections;
-  }
-  SetTextColor(dc, Ref(font.color));
-  SetBkColor(dc, Ref(brush));
-  SetBkMode(dc, OPAQUE);
-  SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-  const std::wstring wide = Wide(text);
-  ::TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
-  ReleaseDC(w.hwnd, dc);
-}
-
-void Win32WidgetSet::DropCanvasObjects(Entry& w) {
-  if (w.canvasFont == nullptr) return;
-  HDC dc = GetDC(w.hwnd);
-  SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  SelectObject(dc, GetStockObject(WHITE_BRUSH));
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  ReleaseDC(w.hwnd, dc);
-  DeleteObject(w.canvasFont);
-  w.canvasFont = nullptr;
-  w.canvasFontPixels = 0;
+  items_.at(window).window->PaintText(x, y, text, font, brush);
 }
 
 void Win32WidgetSet::RefreshWindow(Handle window) {
-  RedrawWindow(WindowEntry(window).hwnd, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  items_.at(window).window->RefreshWindow();
 }
 
 void Win32WidgetSet::RefreshCanvas(Handle window) {
-  DropCanvasObjects(WindowEntry(window));
+  items_.at(window).window->RefreshCanvas();
 }
 
 void Win32WidgetSet::Run() {
+  HWND main = windows_.empty() ? nullptr : windows_.front()->Hwnd();
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (main_ != nullptr && IsDialogMessageW(main_, &msg)) continue;
+    if (main != nullptr && IsDialogMessageW(main, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -265,53 +371,8 @@ void Win32WidgetSet::Run() {
 void Win32WidgetSet::ReportError(std::string_view message) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
   std::fflush(stderr);
-  MessageBoxW(main_, Wide(message).c_str(), L"Error", MB_OK | MB_ICONERROR);
-}
-
-LRESULT CALLBACK Win32WidgetSet::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  Win32WidgetSet* self = instance;
-  switch (msg) {
-    case WM_ACTIVATE:
-      // As a dialog does: the focused control is remembered when the window is deactivated
-      // and gets the focus back when it is activated again.
-      if (self != nullptr && self->byHwnd_.count(hwnd) != 0) {
-        Entry& window = self->entries_.at(self->byHwnd_.at(hwnd));
-        if (LOWORD(wp) == WA_INACTIVE) {
-          HWND focus = GetFocus();
-          if (focus != nullptr && IsChild(hwnd, focus)) window.focus = focus;
-        } else if (window.focus != nullptr && IsWindow(window.focus) && !IsIconic(hwnd)) {
-          SetFocus(window.focus);
-          return 0;
-        }
-      }
-      break;
-    case WM_COMMAND:
-      // Enter: the dialog manager asks for IDOK, which no control has; the focused button
-      // is pressed.
-      if (LOWORD(wp) == IDOK && lp == 0) lp = reinterpret_cast<LPARAM>(GetFocus());
-      if (self != nullptr && HIWORD(wp) == BN_CLICKED && lp != 0) {
-        auto it = self->byHwnd_.find(reinterpret_cast<HWND>(lp));
-        if (it != self->byHwnd_.end()) {
-          // Copied: the handler may create or destroy controls.
-          const std::function<void()> onClick = self->entries_.at(it->second).onClick;
-          if (onClick) onClick();
-          return 0;
-        }
-      }
-      break;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);  // the class brush has erased the background: nothing is kept
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_DESTROY:
-      if (self != nullptr && hwnd == self->main_) PostQuitMessage(0);
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcW(hwnd, msg, wp, lp);
+  HWND owner = windows_.empty() ? nullptr : windows_.front()->Hwnd();
+  MessageBoxW(owner, Wide(message).c_str(), L"Error", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace gui

@@ -5,8 +5,7 @@
 #endif
 #include <windows.h>
 
-#include <functional>
-#include <map>
+#include <memory>
 #include <vector>
 
 #include "gui/widgetset.h"
@@ -35,32 +34,20 @@ class Win32WidgetSet : public WidgetSet {
   void ReportError(std::string_view message) override;
 
   // The native window behind a handle, for tests that look at the screen.
-  HWND Hwnd(Handle h) const { return entries_.at(h).hwnd; }
+  HWND Hwnd(Handle h) const { return items_.at(h).hwnd; }
   // How often a font has been selected for painting on a window, for tests.
-  int FontSelections(Handle window) const { return entries_.at(window).fontSelections; }
+  int FontSelections(Handle window) const;
 
  private:
-  struct Entry {
-    HWND hwnd = nullptr;
-    HWND window = nullptr;  // the top-level window of a control; itself for a window
-    int tabOrder = 0;
-    std::function<void()> onClick;
-    WindowState state = WindowState::Normal;
-    HFONT controlFont = nullptr;  // windows: the font their controls use
-    HFONT canvasFont = nullptr;   // windows: selected into their own DC for painting
-    int canvasFontPixels = 0;
-    int fontSelections = 0;
-    HBRUSH background = nullptr;
-    HWND focus = nullptr;  // windows: the control that had the focus when it was deactivated
+  class Window;
+  // What a handle names: a top-level window or one of its controls.
+  struct Item {
+    Window* window;
+    HWND hwnd;
   };
 
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  Entry& WindowEntry(Handle h);
-  void DropCanvasObjects(Entry& window);
-
-  std::vector<Entry> entries_;
-  std::map<HWND, Handle> byHwnd_;
-  HWND main_ = nullptr;
+  std::vector<std::unique_ptr<Window>> windows_;  // the first is the main window
+  std::vector<Item> items_;                       // indexed by handle
 };
 
 }  // namespace gui

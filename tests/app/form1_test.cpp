@@ -1,5 +1,5 @@
-// The real main window on the recording widget set: its stored layout loads, every button
-// is bound to its handler, and clicks play the game.
+// The real main window on the recording widget set: its stored layout loads and scales,
+// every button is bound to its handler, and clicks play the game.
 #include "app/form1.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "game/field.h"
 #include "gui/application.h"
 #include "gui/recording/recording_widgetset.h"
+#include "tests/app/form1_bounds.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ using Op = RecordingWidgetSet::Op;
 class Form1Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto ws = std::make_unique<RecordingWidgetSet>();
-    widgets = ws.get();
     gui::RequireDerivedFormResource = true;
-    app.Scaled = true;
-    app.Initialize(std::move(ws));
-    app.CreateForm(Form1);
     game::x = game::y = game::licznik = 0;
   }
   void TearDown() override {
@@ -29,55 +25,62 @@ class Form1Test : public ::testing::Test {
     Form1 = nullptr;
   }
 
-  void Click(gui::TButton* button) {
-    ASSERT_NE(button, nullptr);
-    widgets->Click(button->WidgetHandle());
+  // Builds Form1 on a recording widget set at `ppi`.
+  RecordingWidgetSet& Build(gui::TApplication& app, double ppi = 96) {
+    app.Scaled = true;
+    RecordingWidgetSet& widgets = RecordingWidgetSet::StartOn(app, ppi);
+    app.CreateForm(Form1);
+    return widgets;
   }
-
-  gui::TApplication app;
-  RecordingWidgetSet* widgets = nullptr;
 };
 
-TEST_F(Form1Test, StoredLayoutBuildsTheWindowAndItsControls) {
-  ASSERT_NE(Form1, nullptr);
-  EXPECT_EQ(app.ExitCode(), 0);
-  ASSERT_EQ(widgets->windows.size(), 1u);
-  const gui::WindowDesc& w = widgets->windows[0];
-  EXPECT_EQ(w.caption, "Form1");
-  EXPECT_EQ(w.bounds, (gui::TRect{412, 155, 776, 464}));
-  EXPECT_EQ(w.color, gui::clWhite);
-  EXPECT_EQ(w.windowState, gui::WindowState::Maximized);
+TEST_F(Form1Test, StoredLayoutBuildsTheWindowAndItsControlsScaledToTheScreen) {
+  for (const int ppi : {96, 112, 144}) {
+    SCOPED_TRACE(ppi);
+    gui::TApplication app;
+    RecordingWidgetSet& widgets = Build(app, ppi);
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_EQ(app.ExitCode(), 0);
+    const auto bounds = tests::Form1Bounds(ppi);
+    ASSERT_EQ(widgets.windows.size(), 1u);
+    const gui::WindowDesc& w = widgets.windows[0];
+    EXPECT_EQ(w.caption, "Form1");
+    EXPECT_EQ(w.bounds, bounds.at("Form1")) << "size scaled, Left and Top as stored";
+    EXPECT_EQ(w.color, gui::clWhite);
+    EXPECT_EQ(w.windowState, gui::WindowState::Maximized);
 
-  struct Expected {
-    gui::TControl* control;
-    const char* text;
-    gui::TRect bounds;
-    int tabOrder;
-  };
-  const Expected controls[] = {
-      {Form1->Button1, "start", {136, 544, 75, 25}, 0},
-      {Form1->Button2, "up", {581, 464, 75, 25}, 1},
-      {Form1->Button3, "left", {520, 512, 75, 25}, 2},
-      {Form1->Button4, "right", {640, 512, 75, 25}, 3},
-      {Form1->Button5, "down", {581, 560, 75, 25}, 4},
-      {Form1->Edit1, "", {217, 544, 80, 23}, 5},
-  };
-  ASSERT_EQ(widgets->controls.size(), 6u);
-  for (const Expected& e : controls) {
-    ASSERT_NE(e.control, nullptr);
-    const auto& c = widgets->controls.at(e.control->WidgetHandle());
-    EXPECT_EQ(c.desc.text, e.text) << e.control->Name;
-    EXPECT_EQ(c.desc.bounds, e.bounds) << e.control->Name;
-    EXPECT_EQ(c.desc.tabOrder, e.tabOrder) << e.control->Name;
+    struct Expected {
+      gui::TControl* control;
+      const char* text;
+      int tabOrder;
+    };
+    const Expected controls[] = {
+        {Form1->Button1, "start", 0}, {Form1->Button2, "up", 1},   {Form1->Button3, "left", 2},
+        {Form1->Button4, "right", 3}, {Form1->Button5, "down", 4}, {Form1->Edit1, "", 5},
+    };
+    ASSERT_EQ(widgets.controls.size(), 6u);
+    gui::Handle previous = Form1->WidgetHandle();
+    for (const Expected& e : controls) {
+      ASSERT_NE(e.control, nullptr);
+      const auto& c = widgets.controls.at(e.control->WidgetHandle());
+      EXPECT_EQ(c.desc.text, e.text) << e.control->Name;
+      EXPECT_EQ(c.desc.bounds, bounds.at(e.control->Name)) << e.control->Name;
+      EXPECT_EQ(e.control->TabOrder, e.tabOrder) << e.control->Name;
+      EXPECT_GT(e.control->WidgetHandle(), previous) << e.control->Name << " made in TabOrder";
+      previous = e.control->WidgetHandle();
+    }
+    widgets.Click(Form1->Edit1->WidgetHandle());
+    EXPECT_TRUE(widgets.calls.empty()) << "the edit box has no click";
   }
-  EXPECT_FALSE(widgets->controls.at(Form1->Edit1->WidgetHandle()).desc.onClick);
 }
 
 TEST_F(Form1Test, EachButtonRunsItsHandler) {
+  gui::TApplication app;
+  RecordingWidgetSet& widgets = Build(app);
   ASSERT_NE(Form1, nullptr);
-  Click(Form1->Button1);
-  ASSERT_FALSE(widgets->calls.empty());
-  EXPECT_EQ(widgets->calls.front().op, Op::RefreshWindow);
+  widgets.Click(Form1->Button1->WidgetHandle());
+  ASSERT_FALSE(widgets.calls.empty());
+  EXPECT_EQ(widgets.calls.front().op, Op::RefreshWindow);
   EXPECT_EQ(game::x, 2);
   EXPECT_EQ(game::y, 2);
 
@@ -92,13 +95,25 @@ TEST_F(Form1Test, EachButtonRunsItsHandler) {
   for (const Case& c : cases) {
     const int x = game::x;
     const int y = game::y;
-    Click(c.button);
+    widgets.Click(c.button->WidgetHandle());
     EXPECT_EQ(game::x, x + c.dx) << c.button->Caption;
     EXPECT_EQ(game::y, y + c.dy) << c.button->Caption;
-    EXPECT_EQ(widgets->controls.at(Form1->Edit1->WidgetHandle()).text,
+    EXPECT_EQ(widgets.controls.at(Form1->Edit1->WidgetHandle()).text,
               std::to_string(game::licznik));
   }
-  for (const auto& call : widgets->calls) EXPECT_NE(call.op, Op::ReportError) << call.text;
+  for (const auto& call : widgets.calls) EXPECT_NE(call.op, Op::ReportError) << call.text;
+}
+
+TEST_F(Form1Test, StartSeedsTheGameFromThePlatformsTickCount) {
+  gui::TApplication app;
+  RecordingWidgetSet& widgets = Build(app);
+  ASSERT_NE(Form1, nullptr);
+  widgets.tick = 5489;
+  widgets.Click(Form1->Button1->WidgetHandle());
+  // MT19937 from seed 5489 puts the first item at (43, 5).
+  ASSERT_GE(widgets.calls.size(), 3u);
+  EXPECT_EQ(widgets.calls[2].x, 15 * 43);
+  EXPECT_EQ(widgets.calls[2].y, 15 * 5);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 """`cmake --install` of a Linux build: the executable, a valid freedesktop entry and the
-icon at its hicolor sizes, where a desktop looks for them.
+icon at its hicolor sizes and as scalable master, where a desktop looks for them.
 
     test_install.py BUILD_DIR
 """
@@ -10,6 +10,9 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art"))
+from make_icons import SIZES  # noqa: E402
 
 BUILD = sys.argv.pop(1) if len(sys.argv) > 1 else "build/default"
 
@@ -33,7 +36,11 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(desktop["Desktop Entry"]["Exec"], "gridcollect")
             icon = desktop["Desktop Entry"]["Icon"]
 
-            for size in (16, 24, 32, 48, 64, 96, 128, 256):
+            scalable = os.path.join(prefix, "share", "icons", "hicolor", "scalable", "apps",
+                                    icon + ".svg")
+            with open(scalable) as f:
+                self.assertIn("<svg", f.read(), scalable)
+            for size in SIZES:
                 png = os.path.join(prefix, "share", "icons", "hicolor", "%dx%d" % (size, size),
                                    "apps", icon + ".png")
                 with open(png, "rb") as f:

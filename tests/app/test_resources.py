@@ -12,6 +12,9 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art"))
+from make_icons import SIZES  # noqa: E402
+
 EXE = sys.argv.pop(1) if len(sys.argv) > 1 else "gridcollect.exe"
 
 V1 = "{urn:schemas-microsoft-com:asm.v1}"
@@ -78,7 +81,8 @@ class ResourcesTest(unittest.TestCase):
                                      check=True).stdout
         images = re.findall(r"--width=(\d+) --height=(\d+) --bit-depth=(\d+)", listing)
         self.assertEqual(sorted((int(w), int(h), int(b)) for w, h, b in images),
-                         [(s, s, 32) for s in (16, 24, 32, 48, 64, 96, 128, 256)], listing)
+                         [(s, s, 32) for s in SIZES], listing)
+        self.assertEqual((len(SIZES), SIZES[0], SIZES[-1]), (8, 16, 256))
 
     def test_imports_only_system_dlls(self):
         dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", EXE], capture_output=True,

@@ -9,7 +9,7 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop import WHITE, Desktop  # noqa: E402
 
 # The command that starts the program: the Linux executable, or "wine …/gridcollect.exe".

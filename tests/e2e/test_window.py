@@ -1,26 +1,27 @@
 """The real executable in a real window: Xvfb with openbox, driven with the mouse and
 checked from screenshots and the window's properties."""
 
+import contextlib
+import json
 import os
 import shlex
 import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop import WHITE, Desktop, Shot  # noqa: E402
 
 # The command that starts the program: the Linux executable, or "wine …/gridcollect.exe".
 COMMAND = shlex.split(os.environ.get("GRIDCOLLECT_COMMAND", "gridcollect"))
 WINE = os.path.basename(COMMAND[0]).startswith("wine")
 
-# Client-area bounds (left, top, width, height) at 96 and at 144 pixels per inch.
-CONTROLS = {
-    96: {"start": (136, 544, 75, 25), "up": (581, 464, 75, 25), "left": (520, 512, 75, 25),
-         "right": (640, 512, 75, 25), "down": (581, 560, 75, 25), "edit": (217, 544, 80, 23)},
-    144: {"start": (204, 816, 112, 38), "up": (872, 696, 112, 38), "left": (780, 768, 112, 38),
-          "right": (960, 768, 112, 38), "down": (872, 840, 112, 38),
-          "edit": (326, 816, 120, 29)},
-}
+# Where the controls are, from the tests' one table of the main window's bounds, by the
+# names the user knows them by.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app",
+                       "form1_bounds.json")) as f:
+    BOUNDS = json.load(f)
+CAPTIONS = {"start": "Button1", "up": "Button2", "left": "Button3", "right": "Button4",
+            "down": "Button5", "edit": "Edit1"}
 CELL = 15
 
 
@@ -39,16 +40,22 @@ class Session:
 
     def __init__(self, desktop, dpi):
         self.d = desktop
-        self.controls = CONTROLS[dpi]
+        self.controls = {name: tuple(BOUNDS[str(dpi)][component])
+                         for name, component in CAPTIONS.items()}
         self.proc = desktop.start(*COMMAND)
         self.window = desktop.find_window("Form1")
         desktop.wait_for(self.maximized, "the window to be maximised")
         desktop.wait_for(lambda: self.client_origin()[2] >= 1900, "the maximised size")
         self.x, self.y, self.width, self.height = self.client_origin()
-        left, top, w, h = self.controls["start"]
-        desktop.wait_for(lambda: self.shot().bounds(left, top, left + w, top + h,
-                                                    lambda c: c != WHITE),
-                         "the controls to be drawn")
+        desktop.wait_for(self.drawn, "the controls to be drawn")
+
+    def drawn(self):
+        """Whether every control shows and the picture has settled (two shots alike)."""
+        shot = self.shot()
+        for left, top, w, h in self.controls.values():
+            if not shot.bounds(left, top, left + w, top + h, lambda c: c != WHITE):
+                return False
+        return self.shot().data == shot.data
 
     def client_origin(self):
         return self.d.client_origin(self.window)
@@ -118,12 +125,18 @@ class Session:
         return code
 
 
+@contextlib.contextmanager
+def game(dpi=96):
+    """The game started on a desktop of its own at `dpi`, until the block ends."""
+    with Desktop(dpi, wine=WINE) as desktop:
+        yield Session(desktop, dpi)
+
+
 class WindowTest(unittest.TestCase):
     def test_opens_maximised_white_titled_and_laid_out(self):
         for dpi in (96, 144):
-            with self.subTest(dpi=dpi), Desktop(dpi, wine=WINE) as desktop:
-                s = Session(desktop, dpi)
-                self.assertIn('"Form1"', desktop.property(s.window, "_NET_WM_NAME"))
+            with self.subTest(dpi=dpi), game(dpi) as s:
+                self.assertIn('"Form1"', s.d.property(s.window, "_NET_WM_NAME"))
                 self.assertTrue(s.maximized())
                 shot = s.shot()
                 # Above the controls the client area is plain white.
@@ -137,8 +150,8 @@ class WindowTest(unittest.TestCase):
 
 class PlayTest(unittest.TestCase):
     def test_collect_an_item_new_game_and_restore(self):
-        with Desktop(96, wine=WINE) as desktop:
-            s = Session(desktop, 96)
+        with game() as s:
+            desktop = s.d
             s.press("start")
             items = desktop.wait_for(lambda: s.items(s.shot()), "the items to be painted")
             self.assertTrue(1 <= len(items) <= 11, items)
@@ -183,8 +196,8 @@ class PlayTest(unittest.TestCase):
 
 class KeyboardTest(unittest.TestCase):
     def test_tab_space_and_enter_press_buttons_arrows_move_nothing_typing_is_overwritten(self):
-        with Desktop(96, wine=WINE) as desktop:
-            s = Session(desktop, 96)
+        with game() as s:
+            desktop = s.d
             s.press("start")
             desktop.wait_for(lambda: s.marker_cell() == (2, 2), "the marker at (2, 2)")
 

@@ -11,7 +11,6 @@
 
 #include "game/field.h"
 #include "game/play.h"
-#include "gui/application.h"
 #include "gui/recording/recording_widgetset.h"
 
 namespace gui {
@@ -64,11 +63,8 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetField();
-    auto ws = std::make_unique<RecordingWidgetSet>();
-    widgets = ws.get();
-    widgets->ppi = ppi;
     app.Scaled = true;
-    app.Initialize(std::move(ws));
+    widgets = &RecordingWidgetSet::StartOn(app, ppi);
     app.CreateForm(form);
     ASSERT_NE(form, nullptr);
     widgets->calls.clear();
@@ -82,10 +78,7 @@ class GameTest : public ::testing::Test {
     x = y = licznik = x2 = y2 = 0;
   }
 
-  void Start(std::uint32_t tick) {
-    widgets->tick = tick;
-    StartGame(*form);
-  }
+  void Start(std::uint32_t tick) { StartGame(*form, tick); }
   void Go(Direction d) { Step(d, form->Canvas, *form->Edit1); }
 
   std::string EditText() const { return widgets->controls.at(form->Edit1->WidgetHandle()).text; }
@@ -101,11 +94,16 @@ class GameTest : public ::testing::Test {
   }
 
   RecordingWidgetSet::Call Paint(int column, int row, gui::TColor color, int pixels = 16) const {
-    return {Op::PaintText, form->WidgetHandle(), 15 * column, 15 * row,
-            "#",           {pixels, color},      gui::clWhite};
+    return {.op = Op::PaintText,
+            .handle = form->WidgetHandle(),
+            .x = 15 * column,
+            .y = 15 * row,
+            .text = "#",
+            .font = {pixels, color},
+            .brush = gui::clWhite};
   }
   RecordingWidgetSet::Call Shown(const std::string& text) const {
-    return {Op::SetControlText, form->Edit1->WidgetHandle(), 0, 0, text, {}, {}};
+    return {.op = Op::SetControlText, .handle = form->Edit1->WidgetHandle(), .text = text};
   }
 
   double ppi = 96;
@@ -128,8 +126,8 @@ TEST_F(GameTest, StartRefreshesEmptiesThePlacesItemsAndPaintsTheMarker) {
   EXPECT_EQ(items[1], Cell(48, 19));
 
   std::vector<RecordingWidgetSet::Call> expected = {
-      {Op::RefreshWindow, form->WidgetHandle(), 0, 0, {}, {}, {}},
-      {Op::RefreshCanvas, form->WidgetHandle(), 0, 0, {}, {}, {}},
+      {.op = Op::RefreshWindow, .handle = form->WidgetHandle()},
+      {.op = Op::RefreshCanvas, .handle = form->WidgetHandle()},
   };
   for (const auto& [c, r] : items) expected.push_back(Paint(c, r, gui::clBlue));
   expected.push_back(Paint(2, 2, gui::clBlack));

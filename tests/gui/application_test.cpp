@@ -45,13 +45,16 @@ class TProbeForm : public TForm {
     p.Component("Go", Go);
     p.Component("Fail", Fail);
     p.Component("Box", Box);
-    p.Method("GoClick", [this](TObject* sender) {
-      ++goClicks;
-      lastSender = sender;
-      Box->SetText("clicked");
-    });
-    p.Method("FailClick", [](TObject*) { throw std::runtime_error("disk on fire"); });
+    p.Method("GoClick", &TProbeForm::GoClick);
+    p.Method("FailClick", &TProbeForm::FailClick);
   }
+
+  void GoClick(TObject* Sender) {
+    ++goClicks;
+    lastSender = Sender;
+    Box->SetText("clicked");
+  }
+  void FailClick(TObject*) { throw std::runtime_error("disk on fire"); }
 };
 
 class TNoLayoutForm : public TForm {
@@ -68,10 +71,8 @@ std::string Repeat(std::string_view text, int times) {
 class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto ws = std::make_unique<RecordingWidgetSet>();
-    widgets = ws.get();
     app.Scaled = true;
-    app.Initialize(std::move(ws));
+    widgets = &RecordingWidgetSet::StartOn(app);
     RequireDerivedFormResource = true;
     TProbeForm::layout = kGoodLayout;
   }
@@ -130,12 +131,9 @@ TEST_F(ApplicationTest, ScalesToTheScreenPpiOnlyWhenScaled) {
   for (const Case& c : {Case{true, {10, 20, 450, 300}, {2, 3, 112, 38}},
                         Case{false, {10, 20, 300, 200}, {1, 2, 75, 25}}}) {
     SCOPED_TRACE(c.scaled);
-    auto ws = std::make_unique<RecordingWidgetSet>();
-    RecordingWidgetSet* recorded = ws.get();
-    recorded->ppi = 144;
     TApplication fresh;
     fresh.Scaled = c.scaled;
-    fresh.Initialize(std::move(ws));
+    RecordingWidgetSet* recorded = &RecordingWidgetSet::StartOn(fresh, 144);
     TProbeForm* form = nullptr;
     fresh.CreateForm(form);
     ASSERT_NE(form, nullptr);
@@ -157,24 +155,27 @@ TEST_F(ApplicationTest, FailureInHandlerIsReportedAndTheLoopGoesOn) {
   EXPECT_EQ(app.ExitCode(), 0);
 }
 
-TEST_F(ApplicationTest, DerivedFormWithoutStoredLayoutIsRefused) {
-  TNoLayoutForm* form = nullptr;
-  app.CreateForm(form);
-  EXPECT_EQ(form, nullptr);
-  EXPECT_EQ(Errors(), std::vector<std::string>{
-                          "cannot create the main window: form class TNoLayoutForm has no "
-                          "stored layout"});
-  EXPECT_NE(app.ExitCode(), 0);
-  app.Run();  // returns at once: there is no main window
-  EXPECT_TRUE(widgets->windows.empty());
-}
-
-TEST_F(ApplicationTest, DerivedFormWithoutStoredLayoutIsBuiltWhenNotRequired) {
-  RequireDerivedFormResource = false;
-  TNoLayoutForm* form = nullptr;
-  app.CreateForm(form);
-  EXPECT_NE(form, nullptr);
-  EXPECT_EQ(app.ExitCode(), 0);
+TEST_F(ApplicationTest, DerivedFormWithoutStoredLayoutIsBuiltOnlyWhenNotRequired) {
+  for (const bool required : {true, false}) {
+    SCOPED_TRACE(required);
+    RequireDerivedFormResource = required;
+    TApplication fresh;
+    RecordingWidgetSet* recorded = &RecordingWidgetSet::StartOn(fresh);
+    TNoLayoutForm* form = nullptr;
+    fresh.CreateForm(form);
+    if (!required) {
+      EXPECT_NE(form, nullptr);
+      EXPECT_EQ(fresh.ExitCode(), 0);
+      continue;
+    }
+    EXPECT_EQ(form, nullptr);
+    ASSERT_EQ(recorded->calls.size(), 1u);
+    EXPECT_EQ(recorded->calls[0].text,
+              "cannot create the main window: form class TNoLayoutForm has no stored layout");
+    EXPECT_NE(fresh.ExitCode(), 0);
+    fresh.Run();  // returns at once: there is no main window
+    EXPECT_TRUE(recorded->windows.empty());
+  }
 }
 
 TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
@@ -268,10 +269,8 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    auto ws = std::make_unique<RecordingWidgetSet>();
-    RecordingWidgetSet* recorded = ws.get();
     TApplication fresh;
-    fresh.Initialize(std::move(ws));
+    RecordingWidgetSet* recorded = &RecordingWidgetSet::StartOn(fresh);
     TProbeForm::layout = c.layout;
     TProbeForm* form = nullptr;
     fresh.CreateForm(form);

@@ -14,6 +14,7 @@
 #include "game/field.h"
 #include "gui/application.h"
 #include "gui/scaling.h"
+#include "tests/app/form1_bounds.h"
 
 namespace gui {
 void PrintTo(const TColor& c, std::ostream* os) {
@@ -135,28 +136,14 @@ class WidgetSetContract : public ::testing::Test {
 };
 
 TEST_F(WidgetSetContract, WindowIsMaximisedWhiteTitledAndLaidOutAsStoredAndScaled) {
-  struct Expected {
-    const char* name;
-    TRect at96;
-    TRect at144;
-  };
-  const Expected controls[] = {
-      {"Button1", {136, 544, 75, 25}, {204, 816, 112, 38}},
-      {"Button2", {581, 464, 75, 25}, {872, 696, 112, 38}},
-      {"Button3", {520, 512, 75, 25}, {780, 768, 112, 38}},
-      {"Button4", {640, 512, 75, 25}, {960, 768, 112, 38}},
-      {"Button5", {581, 560, 75, 25}, {872, 840, 112, 38}},
-      {"Edit1", {217, 544, 80, 23}, {326, 816, 120, 29}},
-  };
   ASSERT_TRUE(Ppi() == 96 || Ppi() == 144) << "screen reports " << Form1->PixelsPerInch;
   EXPECT_EQ(Backend().Title(Widgets(), Form1->WidgetHandle()), "Form1");
   EXPECT_TRUE(Backend().Maximized(Widgets(), Form1->WidgetHandle()));
-  for (const Expected& e : controls) {
-    auto* control = dynamic_cast<TControl*>(Form1->FindComponent(e.name));
-    ASSERT_NE(control, nullptr) << e.name;
-    EXPECT_EQ(Backend().Geometry(Widgets(), control->WidgetHandle()),
-              Ppi() == 96 ? e.at96 : e.at144)
-        << e.name;
+  for (const auto& [name, bounds] : tests::Form1Bounds(Ppi())) {
+    if (name == "Form1") continue;  // maximised: the window's own bounds are the screen's
+    auto* control = dynamic_cast<TControl*>(Form1->FindComponent(name));
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_EQ(Backend().Geometry(Widgets(), control->WidgetHandle()), bounds) << name;
   }
   // Above the controls the client area is plain white.
   const auto above = BoundsOf(blank, NotWhite);

@@ -89,7 +89,7 @@ TEST(QtFieldTest, HoldsPixelsOnlyWhereSomethingWasPainted) {
   ASSERT_LE(client.width(), 1920) << "maximised on the 1920 x 1080 screen";
   EXPECT_EQ(qt.FieldPixels(window), 0u) << "a blank field holds no pixels";
 
-  game::StartGame(*form);
+  game::StartGame(*form, 7);
   Backend().Settle(qt);
   const std::size_t game = qt.FieldPixels(window);
   EXPECT_GT(game, 0u);

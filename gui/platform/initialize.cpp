@@ -1,6 +1,7 @@
-// Part of each platform widget set's library rather than the core, so the core links
-// alone with the recording widget set in tests.
+// Compiled into each platform widget set's library rather than the core, so that the core
+// links alone with the recording widget set in tests.
 #include "gui/application.h"
+#include "gui/platform/platform.h"
 
 namespace gui {
 
