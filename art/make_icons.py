@@ -2,7 +2,8 @@
 """Renders gridcollect's icon from its scalable master, hicolor/scalable/apps/gridcollect.svg,
 at every size it ships in: the PNGs of the Linux desktop (hicolor/NxN/apps/gridcollect.png)
 and the Windows icon gridcollect.ico, which stores those PNGs as they are (32-bit with
-alpha, compressed). Needs rsvg-convert (Debian: librsvg2-bin) and icotool (icoutils).
+alpha, compressed). Needs rsvg-convert (Debian: librsvg2-bin), ImageMagick's convert, which
+writes the PNGs as small as it can, and icotool (icoutils).
 
     art/make_icons.py
 """
@@ -23,8 +24,11 @@ def png_path(size):
 def main():
     for size in SIZES:
         os.makedirs(os.path.dirname(png_path(size)), exist_ok=True)
-        subprocess.run(["rsvg-convert", "--width", str(size), "--height", str(size), MASTER,
-                        "--output", png_path(size)], check=True)
+        rendered = subprocess.run(["rsvg-convert", "--width", str(size), "--height", str(size),
+                                   MASTER], check=True, capture_output=True).stdout
+        subprocess.run(["convert", "png:-", "-strip", "-define", "png:compression-level=9",
+                        "-define", "png:compression-filter=1", "png32:" + png_path(size)],
+                       input=rendered, check=True)
     ico = ["icotool", "--create", "--output", os.path.join(HERE, "gridcollect.ico")]
     for size in SIZES:
         ico += ["--raw", png_path(size)]

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <numeric>
-#include <set>
+#include <utility>
 
 #include "gui/layout.h"
 #include "gui/scaling.h"
@@ -95,43 +95,53 @@ std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
   Published published(form);
   form.Publish(published);
 
-  std::map<std::string, const Published::ComponentField*> fields;
-  for (const auto& f : published.components_) fields[f.name] = &f;
-  std::map<std::string, TNotifyEvent> methods;
-  for (const auto& m : published.methods_) methods[m.name] = m.handler;
+  // A form class declares a handful of names: looked up by a plain search.
+  const auto field = [&published](const std::string& name) -> const Published::ComponentField* {
+    for (const auto& f : published.components_) {
+      if (f.name == name) return &f;
+    }
+    return nullptr;
+  };
+  const auto method = [&published](const std::string& name) -> const TNotifyEvent* {
+    for (const auto& m : published.methods_) {
+      if (m.name == name) return &m.handler;
+    }
+    return nullptr;
+  };
 
-  std::vector<BoundControl> bound;
-  std::set<std::string> laidOut;
   for (const ControlLayout& c : stored.controls) {
     const std::string at = where + ", component " + Shown(c.name);
-    if (fields.count(c.name) == 0)
+    if (field(c.name) == nullptr) {
       throw LayoutError(at + ": " + className + " declares no such component");
-    if (!c.onClick.empty() && methods.count(c.onClick) == 0) {
+    }
+    if (!c.onClick.empty() && method(c.onClick) == nullptr) {
       throw LayoutError(at + ": OnClick names " + Shown(c.onClick) + ", which " + className +
                         " does not have");
     }
-    laidOut.insert(c.name);
   }
-  for (const auto& [name, field] : fields) {
-    if (laidOut.count(name) == 0) {
-      throw LayoutError(where + ", component " + name + ": declared by " + className +
+  for (const auto& f : published.components_) {
+    const bool laidOut = std::any_of(stored.controls.begin(), stored.controls.end(),
+                                     [&f](const ControlLayout& c) { return c.name == f.name; });
+    if (!laidOut) {
+      throw LayoutError(where + ", component " + f.name + ": declared by " + className +
                         " but missing from the stored layout");
     }
   }
 
+  std::vector<BoundControl> bound;
   for (const ControlLayout& c : stored.controls) {
     std::unique_ptr<TControl> control;
     if (c.kind == ControlKind::Button) {
       auto button = std::make_unique<TButton>();
       button->Caption = c.text;
-      if (!c.onClick.empty()) button->OnClick = methods.at(c.onClick);
+      if (!c.onClick.empty()) button->OnClick = *method(c.onClick);
       control = std::move(button);
     } else {
       control = std::make_unique<TEdit>();
     }
     control->Name = c.name;
     control->TabOrder = c.tabOrder;
-    if (!fields.at(c.name)->assign(control.get())) {
+    if (!field(c.name)->assign(control.get())) {
       throw LayoutError(where + ", component " + Shown(c.name) + ": the field of " + className +
                         " is of another kind");
     }
@@ -157,10 +167,11 @@ void TApplication::CreateWidgets(TForm& form, const FormLayout& layout,
        layout.windowState,
        fontPixels});
 
+  // By TabOrder, and in stored order where two are equal.
   std::vector<std::size_t> order(layout.controls.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&layout](std::size_t a, std::size_t b) {
-    return layout.controls[a].tabOrder < layout.controls[b].tabOrder;
+  std::sort(order.begin(), order.end(), [&layout](std::size_t a, std::size_t b) {
+    return std::pair(layout.controls[a].tabOrder, a) < std::pair(layout.controls[b].tabOrder, b);
   });
   for (const std::size_t i : order) {
     const ControlLayout& c = layout.controls[i];

@@ -1,6 +1,7 @@
 #include "tests/app/form1_bounds.h"
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+
 #include <stdexcept>
 #include <string_view>
 
@@ -9,12 +10,15 @@ namespace tests {
 extern const std::string_view kForm1Bounds;  // form1_bounds.json, compiled in
 
 std::map<std::string, gui::TRect> Form1Bounds(int ppi) {
-  const auto table = nlohmann::json::parse(kForm1Bounds);
-  const auto at = table.find(std::to_string(ppi));
-  if (at == table.end()) throw std::out_of_range("no bounds at " + std::to_string(ppi) + " ppi");
+  rapidjson::Document table;
+  table.Parse(kForm1Bounds.data(), kForm1Bounds.size());
+  const std::string key = std::to_string(ppi);
+  if (table.HasParseError() || !table.IsObject() || !table.HasMember(key.c_str())) {
+    throw std::out_of_range("form1_bounds.json has no bounds at " + key + " ppi");
+  }
   std::map<std::string, gui::TRect> bounds;
-  for (const auto& [name, r] : at->items()) {
-    bounds[name] = {r.at(0).get<int>(), r.at(1).get<int>(), r.at(2).get<int>(), r.at(3).get<int>()};
+  for (const auto& [name, r] : table[key.c_str()].GetObject()) {
+    bounds[name.GetString()] = {r[0].GetInt(), r[1].GetInt(), r[2].GetInt(), r[3].GetInt()};
   }
   return bounds;
 }

@@ -1,5 +1,5 @@
-"""The Windows executable's resources and imports: the application manifest, the MAINICON
-icon, no version record, and no DLL beyond those of the system.
+"""The Windows executable's resources, imports and size: the application manifest, the
+MAINICON icon, no version record, no DLL beyond those of the system, and at most 256 KiB.
 
     test_resources.py gridcollect.exe
 """
@@ -83,6 +83,9 @@ class ResourcesTest(unittest.TestCase):
         self.assertEqual(sorted((int(w), int(h), int(b)) for w, h, b in images),
                          [(s, s, 32) for s in SIZES], listing)
         self.assertEqual((len(SIZES), SIZES[0], SIZES[-1]), (8, 16, 256))
+
+    def test_executable_is_small(self):
+        self.assertLessEqual(os.path.getsize(EXE), 256 * 1024)
 
     def test_imports_only_system_dlls(self):
         dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", EXE], capture_output=True,

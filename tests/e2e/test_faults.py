@@ -62,9 +62,7 @@ class AbsurdResolutionTest(unittest.TestCase):
             time.sleep(0.5)  # what follows the first paint
             with open("/proc/%d/status" % proc.pid) as f:
                 peak = int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
-            desktop.run("xdotool", "windowactivate", "--sync", window)
-            desktop.run("xdotool", "key", "alt+F4")
-            self.assertEqual(proc.wait(timeout=20), 0, desktop.log(proc))
+            self.assertEqual(desktop.close_window(window, proc), 0, desktop.log(proc))
             return peak
 
     def test_window_shows_and_memory_stays_flat(self):

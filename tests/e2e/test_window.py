@@ -43,7 +43,7 @@ class Session:
         self.controls = {name: tuple(BOUNDS[str(dpi)][component])
                          for name, component in CAPTIONS.items()}
         self.proc = desktop.start(*COMMAND)
-        self.window = desktop.find_window("Form1")
+        self.window = desktop.find_window("Form1", self.proc)
         desktop.wait_for(self.maximized, "the window to be maximised")
         desktop.wait_for(lambda: self.client_origin()[2] >= 1900, "the maximised size")
         self.x, self.y, self.width, self.height = self.client_origin()
@@ -117,9 +117,7 @@ class Session:
         return (box[0] // CELL, box[1] // CELL) if box else None
 
     def close(self):
-        self.d.run("xdotool", "windowactivate", "--sync", self.window)
-        self.d.run("xdotool", "key", "alt+F4")
-        code = self.proc.wait(timeout=20)
+        code = self.d.close_window(self.window, self.proc)
         if code != 0:
             print(self.d.log(self.proc), file=sys.stderr)
         return code

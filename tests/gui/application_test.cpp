@@ -222,7 +222,7 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
        "form Probe (TProbeForm): component Go appears twice"},
       {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1e30, "Top": 40)"),
        "form Probe (TProbeForm), component Box: property \"Left\" must be a whole number, got "
-       "number 1e+30"},
+       "number 1e30"},
       {Replace(R"("Left": 1, "Top": 40)", R"("Left": 99999999999, "Top": 40)"),
        "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 99999999999"},
       {Replace(R"(,
@@ -264,6 +264,10 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
        "form Probe (TProbeForm), component Fail: property \"Left\" must be a whole number, got "
        "array [" +
            Repeat("1,", 19) + "1\u2026"},
+      {Replace(R"("Left": 100)", "\"Left\": " + Repeat("[", 100000) + Repeat("]", 100000)),
+       "form Probe (TProbeForm), component Fail: property \"Left\" must be a whole number, got "
+       "array " +
+           Repeat("[", 40) + "\u2026"},
       {Replace(R"("Name": "Box")", R"("Name": "B\u0000\nx")"),
        "form Probe (TProbeForm), component B\\x00\\x0Ax: TProbeForm declares no such component"},
   };

@@ -6,6 +6,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
 WHITE = (255, 255, 255)
@@ -105,9 +106,23 @@ class Desktop:
                                            stderr=subprocess.DEVNULL))
         self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False), "openbox to start")
+        # Openbox can sit on an event it has already read until the next one arrives, and on
+        # a headless display nothing else arrives: a root-window property changed a few
+        # times a second keeps it going.
+        self._nudging = threading.Event()
+        self._nudger = threading.Thread(target=self._nudge_window_manager, daemon=True)
+        self._nudger.start()
         if self.wine:
             self._make_wine_prefix()
         return self
+
+    def _nudge_window_manager(self):
+        count = 0
+        while not self._nudging.wait(0.25):
+            count += 1
+            subprocess.run(["xprop", "-root", "-f", "_GRIDCOLLECT_NUDGE", "32c", "-set",
+                            "_GRIDCOLLECT_NUDGE", str(count)], env=self.env,
+                           capture_output=True, timeout=30)
 
     def _make_wine_prefix(self):
         self.env.update(WINEPREFIX=os.path.join(self.tmp, "wine"), WINEDEBUG="-all",
@@ -120,6 +135,9 @@ class Desktop:
         subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=120)
 
     def __exit__(self, *exc):
+        if hasattr(self, "_nudger"):
+            self._nudging.set()
+            self._nudger.join()
         if self.wine and "WINEPREFIX" in self.env:
             subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
         for proc in reversed(self.procs):
@@ -186,8 +204,13 @@ class Desktop:
                 raise AssertionError("timed out waiting for " + what)
             time.sleep(0.1)
 
-    def find_window(self, title):
+    def find_window(self, title, proc=None):
+        """The id of the visible window titled `title`; fails at once if `proc`, the program
+        that should show it, ends first."""
         def search():
+            if proc is not None and proc.poll() is not None:
+                raise AssertionError("the program ended (exit code %s) before showing %s:\n%s"
+                                     % (proc.returncode, title, self.log(proc)))
             out = self.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title,
                            check=False)
             return out.split()[0] if out.split() else None
@@ -211,6 +234,19 @@ class Desktop:
 
     def click(self, x, y):
         self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def close_window(self, window, proc):
+        """Closes the window with Alt+F4, as a user does, and returns the program's exit code.
+        Pressed again when nothing happens, as a user does: openbox now and then misses a key
+        that comes right after an activation."""
+        self.run("xdotool", "windowactivate", "--sync", window)
+        for _ in range(4):
+            self.run("xdotool", "key", "alt+F4")
+            try:
+                return proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                continue
+        raise AssertionError("the window did not close on Alt+F4")
 
     def key(self, window, *keys):
         self.run("xdotool", "key", "--window", window, *keys)
