@@ -1,22 +1,21 @@
 // Benchmarks: one start and one step through our class library on the Qt widget set, beside
-// the same painting done with plain Qt calls, on a maximised 1920 × 1080 offscreen window;
-// and a soak run of a million random clicks on the recording widget set.
+// the same game in plain Qt (bench/plain_game.h), both maximised on a 1920 x 1080 screen at 96
+// pixels per inch: Qt's offscreen platform by default, or the X display in DISPLAY with
+// --xcb (a desktop with a window manager, so that the windows are maximised); and a soak
+// run of a million random clicks on the recording widget set.
 //
-//   gridcollect_bench --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true
+//   gridcollect_bench [--xcb] --benchmark_repetitions=20 --benchmark_min_time=0.05
+//                     --benchmark_enable_random_interleaving=true
 //
 // Prints each benchmark's time and then the ratio of ours to plain Qt (of the medians when
-// repeated; single runs of the start vary by a fifth from run to run).
+// repeated). bench/run_benchmarks.py runs it both ways and the start-up benchmark.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFontMetrics>
-#include <QImage>
-#include <QLineEdit>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,8 +25,8 @@
 #include <utility>
 
 #include "app/form1.h"
+#include "bench/plain_game.h"
 #include "game/field.h"
-#include "game/play.h"
 #include "gui/application.h"
 #include "gui/qt/qt_widgetset.h"
 #include "gui/recording/recording_widgetset.h"
@@ -35,6 +34,7 @@
 namespace {
 
 gui::TApplication* ours = nullptr;
+PlainGame* plain = nullptr;
 
 gui::QtWidgetSet& Qt() {
   return dynamic_cast<gui::QtWidgetSet&>(*ours->Widgets());
@@ -43,85 +43,6 @@ gui::QtWidgetSet& Qt() {
 void Click(gui::TButton* button) {
   static_cast<QPushButton*>(Qt().Widget(button->WidgetHandle()))->click();
 }
-
-// The same work done with plain Qt: a bare widget that paints the glyphs into an image of
-// its client area and repaints from it, with a line edit for the tally.
-class BareField : public QWidget {
- public:
-  BareField()
-      : edit_(this),
-        start_(QStringLiteral("start"), this),
-        right_(QStringLiteral("right"), this),
-        left_(QStringLiteral("left"), this) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    edit_.setGeometry(217, 544, 80, 23);
-    start_.setGeometry(136, 544, 75, 25);
-    left_.setGeometry(520, 512, 75, 25);
-    right_.setGeometry(640, 512, 75, 25);
-    QObject::connect(&start_, &QPushButton::clicked, this, [this] { Start(seed_++); });
-    QObject::connect(&right_, &QPushButton::clicked, this, [this] { Step(1); });
-    QObject::connect(&left_, &QPushButton::clicked, this, [this] { Step(-1); });
-    showMaximized();
-  }
-
-  QPushButton& StartButton() { return start_; }
-  QPushButton& StepButton(bool right) { return right ? right_ : left_; }
-
- private:
-  void Start(std::uint32_t seed) {
-    if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);
-    image_.fill(Qt::white);
-    repaint();
-    QFont f = font();
-    f.setPixelSize(16);
-    font_ = f;
-    std::mt19937 random(seed);
-    for (int i = 0; i < 11; ++i) {
-      const int c = game::RandomBelow(random, 50) + 3;
-      const int r = game::RandomBelow(random, 20) + 3;
-      Glyph(15 * c, 15 * r, Qt::blue);
-    }
-    Glyph(30, 30, Qt::black);
-    x_ = 2;
-  }
-
-  void Step(int dx) {
-    x_ += dx;
-    edit_.setText(QString::number(count_));
-    Glyph(15 * x_, 30, Qt::black);
-    Glyph(15 * (x_ - dx), 30, Qt::white);
-  }
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    QPainter(this).drawImage(e->rect().topLeft(), image_, e->rect());
-  }
-
- private:
-  void Glyph(int x, int y, QColor color) {
-    const QFontMetrics m(font_);
-    const QRect box(x, y, m.horizontalAdvance(QStringLiteral("#")), m.height());
-    QPainter p(&image_);
-    p.fillRect(box, Qt::white);
-    p.setFont(font_);
-    p.setPen(color);
-    p.drawText(x, y + m.ascent(), QStringLiteral("#"));
-    p.end();
-    update(box);
-  }
-
-  QLineEdit edit_;
-  QPushButton start_;
-  QPushButton right_;
-  QPushButton left_;
-  std::uint32_t seed_ = 0;
-  QImage image_;
-  QFont font_;
-  int x_ = 2;
-  int count_ = 0;
-};
-
-BareField* bare = nullptr;
 
 void BM_Start_Ours(benchmark::State& state) {
   for (auto _ : state) {
@@ -132,7 +53,7 @@ void BM_Start_Ours(benchmark::State& state) {
 
 void BM_Start_PlainQt(benchmark::State& state) {
   for (auto _ : state) {
-    bare->StartButton().click();
+    plain->Button(0).click();
     QCoreApplication::processEvents();
   }
 }
@@ -149,11 +70,11 @@ void BM_Step_Ours(benchmark::State& state) {
 }
 
 void BM_Step_PlainQt(benchmark::State& state) {
-  bare->StartButton().click();
+  plain->Button(0).click();
   QCoreApplication::processEvents();
   bool right = true;
   for (auto _ : state) {
-    bare->StepButton(right).click();
+    plain->Button(right ? 3 : 2).click();
     right = !right;
     QCoreApplication::processEvents();
   }
@@ -246,14 +167,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool xcb = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--xcb") == 0) {
+      xcb = true;
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
+  }
   const auto dir =
       std::filesystem::temp_directory_path() / ("gridcollect-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-  std::ofstream(dir / "screen.json")
-      << R"({"screens":[{"name":"S","x":0,"y":0,"width":1920,"height":1080,)"
-      << R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
-  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + (dir / "screen.json").string()).c_str(), 1);
+  if (!xcb) {
+    std::ofstream(dir / "screen.json")
+        << R"({"screens":[{"name":"S","x":0,"y":0,"width":1920,"height":1080,)"
+        << R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + (dir / "screen.json").string()).c_str(),
+           1);
+  } else {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  }
   setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
 
   benchmark::Initialize(&argc, argv);
@@ -262,8 +197,11 @@ int main(int argc, char** argv) {
   ours->Initialize(std::make_unique<gui::QtWidgetSet>());
   ours->CreateForm(Form1);
   Form1->Show();
-  bare = new BareField;
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  plain = new PlainGame;
+  for (int i = 0; i < 50; ++i) {
+    QCoreApplication::processEvents();
+    usleep(10000);
+  }
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -272,10 +210,11 @@ int main(int argc, char** argv) {
     const auto a = reporter.times.find("BM_" + name + "_Ours");
     const auto b = reporter.times.find("BM_" + name + "_PlainQt");
     if (a != reporter.times.end() && b != reporter.times.end()) {
-      std::printf("%s: ours / plain Qt = %.3f\n", what, a->second / b->second);
+      std::printf("%s (%s): ours / plain Qt = %.3f\n", what, xcb ? "xcb" : "offscreen",
+                  a->second / b->second);
     }
   }
-  delete bare;
+  delete plain;
   delete ours;
   benchmark::Shutdown();
   std::filesystem::remove_all(dir);

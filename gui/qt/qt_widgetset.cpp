@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStaticText>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
@@ -102,7 +103,11 @@ class TiledField {
 
   // Draws the field inside `rect`: the background where nothing was painted.
   void Draw(QPainter& p, const QRect& rect) const {
-    p.fillRect(rect, background_);
+    const auto one = tiles_.find({rect.left() / kTile, rect.top() / kTile});
+    const QRect oneWhere = one == tiles_.end() ? QRect()
+                                               : QRect(one->first.first * kTile,
+                                                       one->first.second * kTile, kTile, kTile);
+    if (!oneWhere.contains(rect)) p.fillRect(rect, background_);  // not all one tile's
     for (const auto& [at, tile] : tiles_) {
       const QRect where(at.first * kTile, at.second * kTile, kTile, kTile);
       const QRect shown = where & rect;
@@ -113,7 +118,7 @@ class TiledField {
   std::size_t Pixels() const { return tiles_.size() * kTile * kTile; }
 
  private:
-  static constexpr int kTile = 64;
+  static constexpr int kTile = 128;
 
   QColor background_;
   std::map<std::pair<int, int>, QImage> tiles_;
@@ -150,7 +155,7 @@ class QtWidgetSet::FieldWindow : public QWidget {
     if (windowHandle() != nullptr) windowHandle()->installEventFilter(this);
   }
 
-  void PaintText(int x, int y, const QString& text, const FontDesc& font, TColor brush) {
+  void PaintText(int x, int y, std::string_view text, const FontDesc& font, TColor brush) {
     if (!selected_ || selected_->font.pixelSize() != font.pixels) {
       QFont f = this->font();
       f.setPixelSize(font.pixels);
@@ -158,11 +163,15 @@ class QtWidgetSet::FieldWindow : public QWidget {
       ++fontSelections_;
     }
     Selected& selected = *selected_;
-    if (selected.text != text || selected.box.isNull()) {
-      selected.text = text;
+    if (selected.box.isNull() || selected.utf8 != text) {
+      selected.utf8 = text;
+      selected.text = ToQString(text);
       selected.box =
-          QRect(0, 0, selected.metrics.horizontalAdvance(text), selected.metrics.height());
-      selected.ink = selected.metrics.boundingRect(text).translated(0, selected.metrics.ascent());
+          QRect(0, 0, selected.metrics.horizontalAdvance(selected.text), selected.metrics.height());
+      selected.ink =
+          selected.metrics.boundingRect(selected.text).translated(0, selected.metrics.ascent());
+      selected.laidOut.setText(selected.text);
+      selected.laidOut.prepare(QTransform(), selected.font);
     }
     const QRect box = selected.box.translated(x, y);
     const QRect area = (box | selected.ink.translated(x, y)) & rect();
@@ -171,7 +180,7 @@ class QtWidgetSet::FieldWindow : public QWidget {
       p.fillRect(box, ToQColor(brush));
       p.setFont(selected.font);
       p.setPen(ToQColor(font.color));
-      p.drawText(x, y + selected.metrics.ascent(), text);
+      p.drawStaticText(x, y, selected.laidOut);
     });
     update(area);
   }
@@ -194,9 +203,9 @@ class QtWidgetSet::FieldWindow : public QWidget {
     // background shows, never the field under it.
     for (QObject* child : children()) {
       auto* control = qobject_cast<QWidget*>(child);
-      if (control != nullptr && control->isVisible()) {
-        p.fillRect(control->geometry() & e->rect(), background_);
-      }
+      const QRect under =
+          control != nullptr && control->isVisible() ? control->geometry() & e->rect() : QRect();
+      if (!under.isEmpty()) p.fillRect(under, background_);
     }
   }
 
@@ -221,7 +230,9 @@ class QtWidgetSet::FieldWindow : public QWidget {
     explicit Selected(const QFont& f) : font(f), metrics(f) {}
     QFont font;
     QFontMetrics metrics;
+    std::string utf8;
     QString text;
+    QStaticText laidOut;  // the text shaped once, drawn with its top-left at a point
     QRect box;
     QRect ink;
   };
@@ -327,7 +338,7 @@ void QtWidgetSet::SetControlText(Handle control, std::string_view text) {
 
 void QtWidgetSet::PaintText(Handle window, int x, int y, std::string_view text,
                             const FontDesc& font, TColor brush) {
-  Window(window).PaintText(x, y, ToQString(text), font, brush);
+  Window(window).PaintText(x, y, text, font, brush);
 }
 
 void QtWidgetSet::RefreshWindow(Handle window) {
