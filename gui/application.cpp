@@ -141,6 +141,7 @@ std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
     }
     control->Name = c.name;
     control->TabOrder = c.tabOrder;
+    control->AccessibleName = c.accessibleName;
     if (!field(c.name)->assign(control.get())) {
       throw LayoutError(where + ", component " + Shown(c.name) + ": the field of " + className +
                         " is of another kind");
@@ -178,7 +179,8 @@ void TApplication::CreateWidgets(TForm& form, const FormLayout& layout,
     TControl& control = *bound[i].control;
     control.BoundsRect = c.bounds;
     control.widgets_ = widgets_.get();
-    control.handle_ = widgets_->NewControl(form.handle_, {c.kind, c.bounds, c.text, fontPixels});
+    control.handle_ = widgets_->NewControl(
+        form.handle_, {c.kind, c.bounds, c.text, fontPixels, c.accessibleName});
     if (auto* button = dynamic_cast<TButton*>(&control)) {
       clickTargets_[control.handle_] = {button, bound[i].handler};
     }

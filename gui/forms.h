@@ -46,6 +46,7 @@ class TControl : public TComponent {
  public:
   TRect BoundsRect;
   int TabOrder = 0;
+  std::string AccessibleName;  // what assistive tools call it; empty: its caption
   Handle WidgetHandle() const { return handle_; }
 
  protected:

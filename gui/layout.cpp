@@ -259,6 +259,7 @@ ControlLayout ReadControl(const Value& object, const std::string& formWhere, std
   c.kind = r.Named("Kind", kKinds);
   c.bounds = r.Bounds();
   c.tabOrder = r.Int("TabOrder");
+  if (r.Has("AccessibleName")) c.accessibleName = r.String("AccessibleName");
   if (c.kind == ControlKind::Button) {
     c.text = r.String("Caption");
     if (r.Has("OnClick")) c.onClick = r.String("OnClick");

@@ -21,7 +21,8 @@ struct ControlLayout {
   TRect bounds;
   std::string text{};  // a button's Caption or an edit box's Text
   int tabOrder = 0;
-  std::string onClick{};  // handler name; empty when none is bound
+  std::string onClick{};         // handler name; empty when none is bound
+  std::string accessibleName{};  // what assistive tools call it; empty: its caption
 };
 
 struct FormLayout {

@@ -25,6 +25,7 @@ struct ControlDesc {
   TRect bounds;
   std::string text;
   int fontPixels = 12;
+  std::string accessibleName{};  // for assistive tools; empty: the platform's own (caption)
 };
 
 // The font a text is painted with, already converted to pixels.

@@ -1,257 +1,135 @@
 #include "gui/qt/qt_widgetset.h"
 
+#include <unistd.h>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
-#include <QFontMetrics>
-#include <QImage>
-#include <QKeyEvent>
+#include <QDir>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QPushButton>
 #include <QScreen>
-#include <QStaticText>
-#include <QWindow>
-#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <map>
-#include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "gui/platform/platform.h"
+#include "gui/qt/field_window.h"
+
+#ifndef GRIDCOLLECT_APP_ID
+#define GRIDCOLLECT_APP_ID "gridcollect"
+#endif
 
 namespace gui {
 
 namespace {
 
-QColor ToQColor(TColor c) {
-  return QColor(c.r, c.g, c.b);
-}
 QString ToQString(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// Qt ends the process with abort() when it cannot start its platform (a display that does
-// not answer, say). While it starts, fatal messages end it with a plain message instead.
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-  if (type == QtFatalMsg) {
-    std::fprintf(stderr, "cannot start the Qt widget set: no usable display\n");
-    std::_Exit(1);
-  }
+std::string Env(const char* name) {
+  return qEnvironmentVariable(name).toStdString();
 }
 
-// A push button that reports its presses by handle. Enter (and keypad Enter) presses it as
-// well as Space when it has the focus, as on other desktops; outside a dialog Qt's own
-// button answers only Space.
-class PushButton : public QPushButton {
- public:
-  PushButton(const QString& text, QWidget* parent, Handle handle, WidgetEvents* events)
-      : QPushButton(text, parent), handle_(handle), events_(events) {
-    connect(this, &QPushButton::clicked, this, &PushButton::Report);
-  }
+// The screen's device pixel ratio as a whole number (Wayland scales outputs by whole numbers).
+int ScaleOf(const QScreen* screen) {
+  return screen != nullptr ? std::max(1, static_cast<int>(std::lrint(screen->devicePixelRatio())))
+                           : 1;
+}
 
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-      click();
-      return;
-    }
-    QPushButton::keyPressEvent(e);
-  }
+QScreen* ScreenAt(int left, int top) {
+  QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+  return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
 
- private:
-  void Report() {
-    if (events_ != nullptr) events_->Clicked(handle_);
-  }
+// --- Start-up: what Qt says while its platform starts, turned into one clear message. ---
 
-  Handle handle_;
-  WidgetEvents* events_;
-};
+std::vector<std::string> startupMessages;
+// What to say if the display never answers; written before the alarm is set.
+char noAnswerMessage[512] = {};
+
+std::string Between(const std::string& text, const std::string& before, char end) {
+  const auto at = text.find(before);
+  if (at == std::string::npos) return {};
+  const auto from = at + before.size();
+  return text.substr(from, text.find(end, from) - from);
+}
+
+std::string WhyThePlatformFailed(const std::string& fatal) {
+  std::string said;
+  for (const std::string& m : startupMessages) said += m + "\n";
+  said += fatal;
+  const std::string prefix = "cannot start the Qt widget set: ";
+  const std::string plugin = Between(said, "Could not find the Qt platform plugin \"", '"');
+  if (!plugin.empty()) {
+    std::string available = Between(said, "Available platform plugins are: ", '\n');
+    if (!available.empty() && available.back() == '.') available.pop_back();
+    return prefix + "Qt has no platform plugin \"" + plugin + "\" (QT_QPA_PLATFORM)" +
+           (available.empty() ? "" : "; it has " + available);
+  }
+  if (said.find("could not connect to display") != std::string::npos) {
+    return prefix + "the X display \"" + Env("DISPLAY") + "\" does not answer";
+  }
+  if (said.find("Failed to create wl_display") != std::string::npos) {
+    const std::string name = Env("WAYLAND_DISPLAY");
+    return prefix + "the Wayland display \"" + (name.empty() ? "wayland-0" : name) +
+           "\" does not answer";
+  }
+  return prefix + fatal.substr(0, fatal.find('\n'));
+}
+
+// Qt ends the process with abort() when it cannot start its platform, after advice that
+// does not fit here. While it starts, its messages are held back; a fatal one ends the
+// process with exit code 1 and what went wrong.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    startupMessages.push_back(message.toStdString());
+    return;
+  }
+  std::fprintf(stderr, "%s\n", WhyThePlatformFailed(message.toStdString()).c_str());
+  std::_Exit(1);
+}
+
+void NoAnswer(int) {
+  const ssize_t unused = write(2, noAnswerMessage, std::strlen(noAnswerMessage));
+  (void)unused;
+  std::_Exit(1);
+}
+
+// Role and name for assistive tools: the main window is a frame named by its title.
+QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
+  auto* window = dynamic_cast<qt::FieldWindow*>(object);
+  return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
+// The executable's icon, compiled in as Qt resources under :/MAINICON/ (the Windows
+// executable carries it as the MAINICON resource).
+QIcon MainIcon() {
+  QIcon icon;
+  for (const QFileInfo& image : QDir(QStringLiteral(":/MAINICON")).entryInfoList(QDir::Files)) {
+    icon.addFile(image.filePath());
+  }
+  return icon;
+}
 
 }  // namespace
-
-// The unremembered picture: what was painted on the client area since it was last blanked,
-// kept in tiles that exist only where something was painted. A blank field holds no pixels,
-// whatever the size of the window.
-class TiledField {
- public:
-  explicit TiledField(QColor background) : background_(background) {}
-
-  void Clear() { tiles_.clear(); }
-
-  // Runs paint(painter) on each tile that `area` (client coordinates, not negative) touches.
-  template <class Paint>
-  void PaintOn(const QRect& area, Paint paint) {
-    for (int ty = area.top() / kTile; ty <= area.bottom() / kTile; ++ty) {
-      for (int tx = area.left() / kTile; tx <= area.right() / kTile; ++tx) {
-        QImage& tile = tiles_[{tx, ty}];
-        if (tile.isNull()) {
-          tile = QImage(kTile, kTile, QImage::Format_RGB32);
-          tile.fill(background_);
-        }
-        QPainter p(&tile);
-        p.translate(-tx * kTile, -ty * kTile);
-        paint(p);
-      }
-    }
-  }
-
-  // Draws the field inside `rect`: the background where nothing was painted.
-  void Draw(QPainter& p, const QRect& rect) const {
-    const auto one = tiles_.find({rect.left() / kTile, rect.top() / kTile});
-    const QRect oneWhere = one == tiles_.end() ? QRect()
-                                               : QRect(one->first.first * kTile,
-                                                       one->first.second * kTile, kTile, kTile);
-    if (!oneWhere.contains(rect)) p.fillRect(rect, background_);  // not all one tile's
-    for (const auto& [at, tile] : tiles_) {
-      const QRect where(at.first * kTile, at.second * kTile, kTile, kTile);
-      const QRect shown = where & rect;
-      if (!shown.isEmpty()) p.drawImage(shown, tile, shown.translated(-where.topLeft()));
-    }
-  }
-
-  std::size_t Pixels() const { return tiles_.size() * kTile * kTile; }
-
- private:
-  static constexpr int kTile = 128;
-
-  QColor background_;
-  std::map<std::pair<int, int>, QImage> tiles_;
-};
-
-// The main window. What the program paints lands in the field, drawn under the controls;
-// the window system's repaints (after the window was hidden or minimised) blank it, so
-// painting stays unremembered.
-class QtWidgetSet::FieldWindow : public QWidget {
- public:
-  explicit FieldWindow(const WindowDesc& desc)
-      : background_(ToQColor(desc.color)), field_(background_), state_(desc.windowState) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowTitle(ToQString(desc.caption));
-    QFont f = font();
-    f.setPixelSize(desc.fontPixels);
-    setFont(f);
-    resize(desc.bounds.width, desc.bounds.height);
-    move(desc.bounds.left, desc.bounds.top);
-  }
-
-  void ShowWindow() {
-    switch (state_) {
-      case WindowState::Maximized:
-        showMaximized();
-        break;
-      case WindowState::Minimized:
-        showMinimized();
-        break;
-      case WindowState::Normal:
-        show();
-        break;
-    }
-    if (windowHandle() != nullptr) windowHandle()->installEventFilter(this);
-  }
-
-  void PaintText(int x, int y, std::string_view text, const FontDesc& font, TColor brush) {
-    if (!selected_ || selected_->font.pixelSize() != font.pixels) {
-      QFont f = this->font();
-      f.setPixelSize(font.pixels);
-      selected_.emplace(f);
-      ++fontSelections_;
-    }
-    Selected& selected = *selected_;
-    if (selected.box.isNull() || selected.utf8 != text) {
-      selected.utf8 = text;
-      selected.text = ToQString(text);
-      selected.box =
-          QRect(0, 0, selected.metrics.horizontalAdvance(selected.text), selected.metrics.height());
-      selected.ink =
-          selected.metrics.boundingRect(selected.text).translated(0, selected.metrics.ascent());
-      selected.laidOut.setText(selected.text);
-      selected.laidOut.prepare(QTransform(), selected.font);
-    }
-    const QRect box = selected.box.translated(x, y);
-    const QRect area = (box | selected.ink.translated(x, y)) & rect();
-    if (area.isEmpty()) return;
-    field_.PaintOn(area, [&](QPainter& p) {
-      p.fillRect(box, ToQColor(brush));
-      p.setFont(selected.font);
-      p.setPen(ToQColor(font.color));
-      p.drawStaticText(x, y, selected.laidOut);
-    });
-    update(area);
-  }
-
-  // Blanks the field and repaints the window before returning.
-  void RefreshWindow() {
-    field_.Clear();
-    repaint();
-  }
-
-  void RefreshCanvas() { selected_.reset(); }
-  int FontSelections() const { return fontSelections_; }
-  std::size_t FieldPixels() const { return field_.Pixels(); }
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    QPainter p(this);
-    field_.Draw(p, e->rect());
-    // Where a control leaves its own pixels unpainted (rounded corners), the window's
-    // background shows, never the field under it.
-    for (QObject* child : children()) {
-      auto* control = qobject_cast<QWidget*>(child);
-      const QRect under =
-          control != nullptr && control->isVisible() ? control->geometry() & e->rect() : QRect();
-      if (!under.isEmpty()) p.fillRect(under, background_);
-    }
-  }
-
-  // A window that becomes visible again (restored from minimised, mapped after being hidden)
-  // is repainted from scratch by the window system: the field goes blank.
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::Expose && watched == windowHandle()) {
-      const bool exposed = windowHandle()->isExposed();
-      if (exposed && !exposed_) {
-        field_.Clear();
-        update();
-      }
-      exposed_ = exposed;
-    }
-    return QWidget::eventFilter(watched, e);
-  }
-
- private:
-  // The font selected for painting, with the last text painted in it and that text's
-  // character box and ink relative to its top-left corner.
-  struct Selected {
-    explicit Selected(const QFont& f) : font(f), metrics(f) {}
-    QFont font;
-    QFontMetrics metrics;
-    std::string utf8;
-    QString text;
-    QStaticText laidOut;  // the text shaped once, drawn with its top-left at a point
-    QRect box;
-    QRect ink;
-  };
-
-  QColor background_;
-  TiledField field_;
-  std::optional<Selected> selected_;
-  int fontSelections_ = 0;
-  WindowState state_;
-  bool exposed_ = false;
-};
 
 std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
   const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
   if (!platformChosen && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     std::fprintf(stderr,
-                 "cannot start the Qt widget set: no display (neither DISPLAY nor "
-                 "WAYLAND_DISPLAY is set)\n");
+                 "cannot start the Qt widget set: no display found (neither DISPLAY nor "
+                 "WAYLAND_DISPLAY is set)\n"
+                 "run gridcollect in a desktop session, or under xvfb-run\n");
     return nullptr;
   }
   return std::make_unique<QtWidgetSet>();
@@ -262,19 +140,40 @@ QtWidgetSet::QtWidgetSet() {
   static int argc = 1;
   static char name[] = "gridcollect";
   static char* argv[] = {name, nullptr};
+
+  // A display that accepts the connection and never answers would hold the start forever.
+  constexpr unsigned kStartupSeconds = 20;
+  const std::string display =
+      !Env("WAYLAND_DISPLAY").empty() && Env("QT_QPA_PLATFORM").rfind("wayland", 0) == 0
+          ? "the Wayland display \"" + Env("WAYLAND_DISPLAY") + "\""
+          : "the X display \"" + Env("DISPLAY") + "\"";
+  std::snprintf(noAnswerMessage, sizeof noAnswerMessage,
+                "cannot start the Qt widget set: %s does not answer (no reply in %u s)\n",
+                display.c_str(), kStartupSeconds);
+  const auto previousAlarm = std::signal(SIGALRM, NoAnswer);
+  alarm(kStartupSeconds);
   const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
   app_ = std::make_unique<QApplication>(argc, argv);
   qInstallMessageHandler(previous);
+  alarm(0);
+  std::signal(SIGALRM, previousAlarm);
+  for (const std::string& m : startupMessages) std::fprintf(stderr, "%s\n", m.c_str());
+  startupMessages.clear();
+
+  QGuiApplication::setDesktopFileName(QStringLiteral(GRIDCOLLECT_APP_ID));
+  QApplication::setWindowIcon(MainIcon());
+  QAccessible::installFactory(AccessibleWindow);
 }
 
 QtWidgetSet::~QtWidgetSet() {
+  QAccessible::removeFactory(AccessibleWindow);
   for (QWidget* window : windows_) delete window;  // and with it its controls
   widgets_.clear();
   app_.reset();
 }
 
-QtWidgetSet::FieldWindow& QtWidgetSet::Window(Handle h) const {
-  return *static_cast<FieldWindow*>(widgets_.at(h));
+qt::FieldWindow& QtWidgetSet::Window(Handle h) const {
+  return *static_cast<qt::FieldWindow*>(widgets_.at(h));
 }
 
 int QtWidgetSet::FontSelections(Handle window) const {
@@ -285,10 +184,16 @@ std::size_t QtWidgetSet::FieldPixels(Handle window) const {
   return Window(window).FieldPixels();
 }
 
+TRect QtWidgetSet::DeviceBounds(Handle control) const {
+  QWidget* widget = widgets_.at(control);
+  const auto* window = static_cast<const qt::FieldWindow*>(widget->window());
+  const QRect r = window->ToDevice(widget->geometry());
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
 double QtWidgetSet::ScreenPpi(int left, int top) {
-  QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->logicalDotsPerInch() : 0.0;
+  const QScreen* screen = ScreenAt(left, top);
+  return screen != nullptr ? screen->logicalDotsPerInch() * ScaleOf(screen) : 0.0;
 }
 
 std::uint32_t QtWidgetSet::TickCount() {
@@ -304,22 +209,25 @@ std::uint32_t QtWidgetSet::TickCount() {
 }
 
 Handle QtWidgetSet::NewWindow(const WindowDesc& desc) {
-  windows_.push_back(new FieldWindow(desc));
-  widgets_.push_back(windows_.back());
+  auto* window = new qt::FieldWindow(desc, ScaleOf(ScreenAt(desc.bounds.left, desc.bounds.top)));
+  windows_.push_back(window);
+  widgets_.push_back(window);
   return widgets_.size() - 1;
 }
 
 Handle QtWidgetSet::NewControl(Handle window, const ControlDesc& desc) {
-  QWidget* parent = widgets_.at(window);
+  qt::FieldWindow& parent = Window(window);
   const Handle handle = widgets_.size();
   QWidget* control = nullptr;
   if (desc.kind == ControlKind::Button) {
-    control = new PushButton(ToQString(desc.text), parent, handle, events_);
+    control = new qt::PushButton(ToQString(desc.text), &parent, handle, events_);
   } else {
-    control = new QLineEdit(ToQString(desc.text), parent);
+    control = new QLineEdit(ToQString(desc.text), &parent);
   }
+  if (!desc.accessibleName.empty()) control->setAccessibleName(ToQString(desc.accessibleName));
   // Focus moves through a window's children in the order they were made.
-  control->setGeometry(desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height);
+  control->setGeometry(parent.ToLogical(
+      QRect(desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height)));
   widgets_.push_back(control);
   return handle;
 }

@@ -10,8 +10,13 @@ class QApplication;
 
 namespace gui {
 
-// The Qt 6 widget set. Qt's own high-DPI scaling is off, so one layout pixel is one device
-// pixel and the class library does all scaling itself.
+namespace qt {
+class FieldWindow;
+}
+
+// The Qt 6 widget set. Qt's own high-DPI scaling is off: the class library scales layouts
+// itself, in device pixels, to the screen's N = logical DPI x device pixel ratio (Xft.dpi on
+// X11; 96 x the output scale on Wayland, where Qt still lays out in logical pixels).
 class QtWidgetSet : public WidgetSet {
  public:
   QtWidgetSet();
@@ -32,14 +37,15 @@ class QtWidgetSet : public WidgetSet {
 
   // The Qt widget behind a handle, for tests that look at what is on screen.
   QWidget* Widget(Handle h) const { return widgets_.at(h); }
+  // A control's bounds in device pixels.
+  TRect DeviceBounds(Handle control) const;
   // How often a font has been selected for painting on a window, for tests.
   int FontSelections(Handle window) const;
   // Pixels the window keeps of what was painted on it since it was last blanked.
   std::size_t FieldPixels(Handle window) const;
 
  private:
-  class FieldWindow;
-  FieldWindow& Window(Handle h) const;
+  qt::FieldWindow& Window(Handle h) const;
 
   std::unique_ptr<QApplication> app_;
   std::vector<QWidget*> widgets_;  // indexed by handle

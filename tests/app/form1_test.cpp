@@ -35,7 +35,7 @@ class Form1Test : public ::testing::Test {
 };
 
 TEST_F(Form1Test, StoredLayoutBuildsTheWindowAndItsControlsScaledToTheScreen) {
-  for (const int ppi : {96, 112, 144}) {
+  for (const int ppi : {96, 112, 144, 192}) {
     SCOPED_TRACE(ppi);
     gui::TApplication app;
     RecordingWidgetSet& widgets = Build(app, ppi);

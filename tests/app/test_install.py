@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from make_icons import SIZES  # noqa: E402
 
 BUILD = sys.argv.pop(1) if len(sys.argv) > 1 else "build/default"
+APP_ID = sys.argv.pop(1) if len(sys.argv) > 1 else "org.gridcollect.GridCollect"
 
 
 class InstallTest(unittest.TestCase):
@@ -25,7 +26,8 @@ class InstallTest(unittest.TestCase):
             exe = os.path.join(prefix, "bin", "gridcollect")
             self.assertTrue(os.access(exe, os.X_OK), exe)
 
-            entry = os.path.join(prefix, "share", "applications", "gridcollect.desktop")
+            # Named by the app id, which the Wayland window carries too.
+            entry = os.path.join(prefix, "share", "applications", APP_ID + ".desktop")
             result = subprocess.run(["desktop-file-validate", entry], capture_output=True,
                                     text=True)
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -34,6 +36,8 @@ class InstallTest(unittest.TestCase):
             desktop.optionxform = str
             desktop.read(entry)
             self.assertEqual(desktop["Desktop Entry"]["Exec"], "gridcollect")
+            # The X11 class of the window (WM_CLASS), which the end-to-end test reads.
+            self.assertEqual(desktop["Desktop Entry"]["StartupWMClass"], "gridcollect")
             icon = desktop["Desktop Entry"]["Icon"]
 
             scalable = os.path.join(prefix, "share", "icons", "hicolor", "scalable", "apps",

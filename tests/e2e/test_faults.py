@@ -4,6 +4,7 @@ absurd screen resolutions. It says what is wrong and exits with code 1, or keeps
 import os
 import re
 import shlex
+import signal
 import subprocess
 import sys
 import time
@@ -23,13 +24,49 @@ def maximized(desktop, window):
 
 
 class StartupFailureTest(unittest.TestCase):
-    def test_no_display(self):
-        with Desktop(96, wine=WINE) as desktop:
-            env = dict(desktop.env)
-            del env["DISPLAY"]
-            result = subprocess.run(COMMAND, env=env, capture_output=True, text=True, timeout=120)
-            self.assertEqual(result.returncode, 1, result.stderr)
-            self.assertIn("no display", result.stderr)
+    def test_says_what_is_wrong_and_exits_1(self):
+        # (what is wrong, environment changes, what the message must say)
+        cases = [("no display", {"DISPLAY": None}, ["no display"] + ([] if WINE else ["xvfb-run"]))]
+        if not WINE:
+            cases += [
+                ("a display nobody serves", {"DISPLAY": ":%d" % unused_display()},
+                 ['the X display ":', 'does not answer']),
+                ("an unknown platform", {"QT_QPA_PLATFORM": "nonesuch"},
+                 ['no platform plugin "nonesuch"', "xcb"]),
+                ("a Wayland display nobody serves",
+                 {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "nonesuch", "DISPLAY": None},
+                 ['the Wayland display "nonesuch" does not answer']),
+                ("a display that never answers", {"frozen": True}, ["does not answer"]),
+            ]
+        for what, changes, said in cases:
+            with self.subTest(what), Desktop(96, wine=WINE) as desktop:
+                env = dict(desktop.env)
+                if changes.pop("frozen", False):
+                    os.kill(desktop.procs[0].pid, signal.SIGSTOP)  # Xvfb stops answering
+                for key, value in changes.items():
+                    if value is None:
+                        env.pop(key, None)
+                    else:
+                        env[key] = value
+                try:
+                    result = subprocess.run(COMMAND, env=env, capture_output=True, text=True,
+                                            timeout=120)
+                finally:
+                    os.kill(desktop.procs[0].pid, signal.SIGCONT)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                for words in said:
+                    self.assertIn(words, result.stderr)
+                self.assertNotIn("Reinstalling", result.stderr)
+                self.assertLessEqual(len(result.stderr.strip().splitlines()), 2, result.stderr)
+
+
+def unused_display():
+    """A display number no X server listens on."""
+    number = 90
+    while os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists(
+            "/tmp/.X%d-lock" % number):
+        number += 1
+    return number
 
 
 class DisplayLostTest(unittest.TestCase):

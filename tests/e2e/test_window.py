@@ -2,7 +2,6 @@
 checked from screenshots and the window's properties."""
 
 import contextlib
-import json
 import os
 import shlex
 import sys
@@ -10,30 +9,11 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop import WHITE, Desktop, Shot  # noqa: E402
+from game import BOUNDS, CAPTIONS, CELL, is_black, is_blue  # noqa: E402
 
 # The command that starts the program: the Linux executable, or "wine …/gridcollect.exe".
 COMMAND = shlex.split(os.environ.get("GRIDCOLLECT_COMMAND", "gridcollect"))
 WINE = os.path.basename(COMMAND[0]).startswith("wine")
-
-# Where the controls are, from the tests' one table of the main window's bounds, by the
-# names the user knows them by.
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app",
-                       "form1_bounds.json")) as f:
-    BOUNDS = json.load(f)
-CAPTIONS = {"start": "Button1", "up": "Button2", "left": "Button3", "right": "Button4",
-            "down": "Button5", "edit": "Edit1"}
-CELL = 15
-
-
-# Glyphs are drawn with the desktop's font smoothing: their edges blend into the white box.
-# A pixel counts as the glyph's when it is at least half the way from white to its colour.
-def is_blue(c):
-    return c[0] == c[1] < 128 and c[2] == 255
-
-
-def is_black(c):
-    return c[0] == c[1] == c[2] < 128
-
 
 class Session:
     """The game running on a desktop, seen through its client area."""
@@ -135,6 +115,11 @@ class WindowTest(unittest.TestCase):
         for dpi in (96, 144):
             with self.subTest(dpi=dpi), game(dpi) as s:
                 self.assertIn('"Form1"', s.d.property(s.window, "_NET_WM_NAME"))
+                if not WINE:
+                    # Its icon even from the build tree, and the class its desktop entry names.
+                    self.assertIn("Icon (", s.d.property(s.window, "_NET_WM_ICON"))
+                    self.assertIn('"gridcollect", "gridcollect"',
+                                  s.d.property(s.window, "WM_CLASS"))
                 self.assertTrue(s.maximized())
                 shot = s.shot()
                 # Above the controls the client area is plain white.

@@ -80,16 +80,63 @@ def _parse_ppm(data):
     return Shot(width, height, data[pos + 1:pos + 1 + width * height * 3])
 
 
-class Desktop:
+class Processes:
+    """The programs a private desktop starts, ended with it; what each prints goes to a log
+    of its own in the desktop's private folder."""
+
+    def __init__(self, prefix):
+        self.tmp = tempfile.mkdtemp(prefix=prefix)
+        os.chmod(self.tmp, 0o700)
+        self.procs = []
+        self.env = dict(os.environ)
+
+    def start(self, *args):
+        """Starts a program on the desktop; what it prints goes to self.log(proc)."""
+        log = open(os.path.join(self.tmp, "log-%d.txt" % len(self.procs)), "w+")
+        proc = subprocess.Popen(list(args), env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        proc.log_file = log
+        self.procs.append(proc)
+        return proc
+
+    @staticmethod
+    def log(proc):
+        proc.log_file.seek(0)
+        return proc.log_file.read()
+
+    def stop_all(self):
+        """Ends every program, the last started first, and removes the private folder."""
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+            if hasattr(proc, "log_file"):
+                proc.log_file.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    @staticmethod
+    def wait_for(condition, what, timeout=60):
+        deadline = time.time() + timeout
+        while True:
+            value = condition()
+            if value:
+                return value
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for " + what)
+            time.sleep(0.1)
+
+
+class Desktop(Processes):
     """Xvfb at 1920 × 1080 with openbox; `dpi` is what Xft.dpi tells programs. With `wine`,
     also a Wine prefix of its own, set to the same DPI."""
 
     def __init__(self, dpi=96, wine=False):
+        super().__init__("gridcollect-e2e-")
         self.dpi = dpi
         self.wine = wine
-        self.tmp = tempfile.mkdtemp(prefix="gridcollect-e2e-")
-        os.chmod(self.tmp, 0o700)
-        self.procs = []
         self.display = None
 
     def __enter__(self):
@@ -140,17 +187,7 @@ class Desktop:
             self._nudger.join()
         if self.wine and "WINEPREFIX" in self.env:
             subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-            if hasattr(proc, "log_file"):
-                proc.log_file.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
+        self.stop_all()
 
     def _start_xvfb(self):
         # Xvfb picks a free display itself and writes its number to the pipe.
@@ -179,30 +216,6 @@ class Desktop:
             raise RuntimeError("%s failed (%d): %s" % (" ".join(args), result.returncode,
                                                        result.stderr.strip()))
         return result.stdout
-
-    def start(self, *args):
-        """Starts a program on the desktop; what it prints goes to self.log(proc)."""
-        log = open(os.path.join(self.tmp, "log-%d.txt" % len(self.procs)), "w+")
-        proc = subprocess.Popen(list(args), env=self.env, stdout=log, stderr=subprocess.STDOUT)
-        proc.log_file = log
-        self.procs.append(proc)
-        return proc
-
-    @staticmethod
-    def log(proc):
-        proc.log_file.seek(0)
-        return proc.log_file.read()
-
-    @staticmethod
-    def wait_for(condition, what, timeout=60):
-        deadline = time.time() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if time.time() > deadline:
-                raise AssertionError("timed out waiting for " + what)
-            time.sleep(0.1)
 
     def find_window(self, title, proc=None):
         """The id of the visible window titled `title`; fails at once if `proc`, the program

@@ -50,10 +50,7 @@ class QtBackend : public ContractBackend {
     return p;
   }
 
-  TRect Geometry(WidgetSet& w, Handle control) override {
-    const QRect g = Qt(w).Widget(control)->geometry();
-    return {g.x(), g.y(), g.width(), g.height()};
-  }
+  TRect Geometry(WidgetSet& w, Handle control) override { return Qt(w).DeviceBounds(control); }
 
   std::string Title(WidgetSet& w, Handle window) override {
     return Qt(w).Widget(window)->windowTitle().toStdString();
