@@ -14,11 +14,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One self-contained .exe: the C and C++ runtimes linked in. Release builds are optimised
-# for size and at link time, keep only the functions and data they reach, and are stripped.
+# for size and at link time, keep only the functions and data they reach, and are stripped;
+# no time stamp goes into the PE header, so that two builds of one commit are the same.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_C_FLAGS_RELEASE_INIT "-Os -DNDEBUG -ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os -DNDEBUG -ffunction-sections -fdata-sections")
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s -Wl,--gc-sections")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s -Wl,--gc-sections -Wl,--no-insert-timestamp")
 set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
 # Tests of the cross-built executables run under Wine, each on a private desktop.
 set(CMAKE_CROSSCOMPILING_EMULATOR python3 "${CMAKE_CURRENT_LIST_DIR}/../tests/support/run_in_wine.py")

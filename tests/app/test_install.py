@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from make_icons import SIZES  # noqa: E402
 
 BUILD = sys.argv.pop(1) if len(sys.argv) > 1 else "build/default"
-APP_ID = sys.argv.pop(1) if len(sys.argv) > 1 else "org.gridcollect.GridCollect"
+APP_ID = sys.argv.pop(1) if len(sys.argv) > 1 else "org.gridcollect.gridcollect"
 
 
 class InstallTest(unittest.TestCase):
