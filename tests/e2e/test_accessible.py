@@ -2,17 +2,25 @@
 through AT-SPI on X11, and the program running natively on Wayland at 100 % and 200 %,
 driven through AT-SPI (Weston's headless backend has no input devices).
 
-Runs inside a D-Bus session (dbus-run-session), with the system's Python, which has
-pyatspi."""
+Runs with the system's Python, which has pyatspi, and starts a D-Bus session of its own
+(dbus-run-session) with a private runtime folder: the accessibility bus's socket lives there,
+and two runs side by side must not share it."""
 
 import math
 import os
 import shlex
 import sys
+import tempfile
 import time
 import unittest
 
-import pyatspi
+if __name__ == "__main__" and "GRIDCOLLECT_TEST_SESSION" not in os.environ:
+    runtime = tempfile.mkdtemp(prefix="gridcollect-atspi-")
+    os.chmod(runtime, 0o700)
+    os.environ.update(XDG_RUNTIME_DIR=runtime, GRIDCOLLECT_TEST_SESSION="1")
+    os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
+
+import pyatspi  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop import WHITE, Desktop  # noqa: E402
@@ -20,17 +28,34 @@ from game import BOUNDS, CAPTIONS, CELL, is_black, is_blue  # noqa: E402
 from wayland import WaylandDesktop  # noqa: E402
 
 COMMAND = shlex.split(os.environ.get("GRIDCOLLECT_COMMAND", "gridcollect"))
+def glyphs(boxes, gap=3):
+    """The boxes of whole glyphs: at 200 % a glyph's smoothed strokes can come out as pieces,
+    so pieces closer than `gap` pixels are one glyph."""
+    merged = []
+    for box in sorted(boxes):
+        for i, other in enumerate(merged):
+            if box[0] <= other[2] + gap and other[0] <= box[2] + gap and \
+                    box[1] <= other[3] + gap and other[1] <= box[3] + gap:
+                merged[i] = (min(box[0], other[0]), min(box[1], other[1]),
+                             max(box[2], other[2]), max(box[3], other[3]))
+                break
+        else:
+            merged.append(box)
+    return merged
+
+
 class Accessible:
     """The program's frame as AT-SPI shows it."""
 
     def __init__(self, proc):
-        desktop = pyatspi.Registry.getDesktop(0)
-
         def find():
             if proc.poll() is not None:
                 raise AssertionError("the program ended (exit code %s)" % proc.returncode)
+            # Asked anew each time, and by process: an earlier run's entry can linger.
+            desktop = pyatspi.Registry.getDesktop(0)
+            desktop.clear_cache()
             for app in desktop:
-                if app is not None and app.name == "gridcollect" and app.childCount > 0:
+                if app is not None and app.get_process_id() == proc.pid and app.childCount > 0:
                     return app[0]
             return None
         self.frame = Desktop.wait_for(find, "gridcollect on the accessibility bus")
@@ -161,7 +186,7 @@ class WaylandTest(unittest.TestCase, TreeChecks):
         x0, y0 = self.client_origin(shot, scale)
         area = (x0, y0, x0 + 60 * CELL, y0 + 26 * CELL)
         items = {((b[0] - x0) // CELL, (b[1] - y0) // CELL)
-                 for b in shot.components(*area, is_blue)}
+                 for b in glyphs(shot.components(*area, is_blue))}
         marker = shot.bounds(*area, is_black)
         if not items or marker is None:
             return None
