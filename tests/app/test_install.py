@@ -21,10 +21,16 @@ APP_ID = sys.argv.pop(1) if len(sys.argv) > 1 else "org.gridcollect.gridcollect"
 class InstallTest(unittest.TestCase):
     def test_install_layout(self):
         with tempfile.TemporaryDirectory() as prefix:
-            subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
-                           capture_output=True)
+            subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix, "--strip"],
+                           check=True, capture_output=True)
             exe = os.path.join(prefix, "bin", "gridcollect")
             self.assertTrue(os.access(exe, os.X_OK), exe)
+            self.assertIn(", stripped", subprocess.run(["file", exe], capture_output=True,
+                                                       text=True, check=True).stdout)
+            page = os.path.join(prefix, "share", "man", "man6", "gridcollect.6.gz")
+            self.assertTrue(os.path.isfile(page), page)
+            metainfo = os.path.join(prefix, "share", "metainfo", APP_ID + ".metainfo.xml")
+            self.assertTrue(os.path.isfile(metainfo), metainfo)
 
             # Named by the app id, which the Wayland window carries too.
             entry = os.path.join(prefix, "share", "applications", APP_ID + ".desktop")
