@@ -53,8 +53,8 @@ class WidgetSet {
   // Where the user's actions are reported; the application object listens.
   void SetEvents(WidgetEvents* events) { events_ = events; }
 
-  // Logical pixels per inch of the screen at (left, top), a window's Left/Top; <= 0 when
-  // unknown.
+  // Pixels per inch, in device pixels, of the screen at (left, top), a window's Left/Top;
+  // <= 0 when unknown.
   virtual double ScreenPpi(int left, int top) = 0;
   // Milliseconds since the system started, truncated to 32 bits.
   virtual std::uint32_t TickCount() = 0;

@@ -18,11 +18,6 @@ COMMAND = shlex.split(os.environ.get("GRIDCOLLECT_COMMAND", "gridcollect"))
 WINE = os.path.basename(COMMAND[0]).startswith("wine")
 
 
-def maximized(desktop, window):
-    state = desktop.property(window, "_NET_WM_STATE")
-    return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
-
-
 class StartupFailureTest(unittest.TestCase):
     def test_says_what_is_wrong_and_exits_1(self):
         # (what is wrong, environment changes, what the message must say)
@@ -74,7 +69,7 @@ class DisplayLostTest(unittest.TestCase):
         with Desktop(96, wine=WINE) as desktop:
             proc = desktop.start(*COMMAND)
             window = desktop.find_window("Form1")
-            desktop.wait_for(lambda: maximized(desktop, window), "the window to be maximised")
+            desktop.wait_for(lambda: desktop.maximized(window), "the window to be maximised")
             desktop.kill_display()
             try:
                 code = proc.wait(timeout=5)
@@ -92,7 +87,7 @@ class AbsurdResolutionTest(unittest.TestCase):
             desktop.env["QT_FONT_DPI"] = str(dpi)
             proc = desktop.start(*COMMAND)
             window = desktop.find_window("Form1")
-            desktop.wait_for(lambda: maximized(desktop, window), "the window to be maximised")
+            desktop.wait_for(lambda: desktop.maximized(window), "the window to be maximised")
             x, y, _, _ = desktop.client_origin(window)
             desktop.wait_for(lambda: desktop.screenshot().at(x + 5, y + 5) == WHITE,
                              "the white field to be painted")

@@ -41,8 +41,7 @@ class Session:
         return self.d.client_origin(self.window)
 
     def maximized(self):
-        state = self.d.property(self.window, "_NET_WM_STATE")
-        return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+        return self.d.maximized(self.window)
 
     def shot(self):
         """The screenshot cropped to the client area, in client coordinates."""

@@ -237,6 +237,10 @@ class Desktop(Processes):
         h = int(re.search(r"Height:\s+(\d+)", info).group(1))
         return x, y, w, h
 
+    def maximized(self, window):
+        state = self.property(window, "_NET_WM_STATE")
+        return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
     def property(self, window, name):
         return self.run("xprop", "-id", window, name)
 
@@ -260,9 +264,6 @@ class Desktop(Processes):
             except subprocess.TimeoutExpired:
                 continue
         raise AssertionError("the window did not close on Alt+F4")
-
-    def key(self, window, *keys):
-        self.run("xdotool", "key", "--window", window, *keys)
 
     def clipboard(self):
         return self.run("xclip", "-o", "-selection", "clipboard", check=False)
