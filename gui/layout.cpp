@@ -1,6 +1,5 @@
 #include "gui/layout.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -8,8 +7,9 @@
 #include <rapidjson/writer.h>
 
 #include <array>
+#include <charconv>
 #include <cstdint>
-#include <optional>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,104 +18,271 @@ namespace gui {
 
 namespace {
 
-using Value = rapidjson::Value;
+// A JSON value of a layout. Numbers keep the text they were written with, so that a fault
+// quotes them as they stand and their range is judged on their exact value. The nodes of a
+// layout live in one vector and name each other by index: however deep the nesting, freeing
+// them recurses nowhere.
+struct Node {
+  enum class Kind { Null, Boolean, Number, String, Array, Object };
+  Kind kind = Kind::Null;
+  std::string text{};  // a number as written, a string's value, "true" or "false"
+  // Objects: (name, value) in the order written; arrays: ("", element).
+  std::vector<std::pair<std::string, std::size_t>> members{};
+};
 
-std::string Text(const Value& v) {
-  return {v.GetString(), v.GetStringLength()};
-}
+constexpr std::size_t kPending = std::numeric_limits<std::size_t>::max();
 
-const char* TypeName(const Value& v) {
-  switch (v.GetType()) {
-    case rapidjson::kNullType:
+// Builds the nodes from the parser's events. Until the parser is done, the objects and
+// arrays still open say where it is, for a fault it finds itself (a number beyond what any
+// number can hold).
+class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
+ public:
+  using SizeType = rapidjson::SizeType;
+
+  bool Null() { return Add(Node::Kind::Null, {}); }
+  bool Bool(bool b) { return Add(Node::Kind::Boolean, b ? "true" : "false"); }
+  bool RawNumber(const char* s, SizeType n, bool) { return Add(Node::Kind::Number, {s, n}); }
+  bool String(const char* s, SizeType n, bool) { return Add(Node::Kind::String, {s, n}); }
+  bool StartObject() { return Open(Node::Kind::Object); }
+  bool Key(const char* s, SizeType n, bool) {
+    nodes[open_.back()].members.emplace_back(std::string(s, n), kPending);
+    return true;
+  }
+  bool EndObject(SizeType) { return Close(); }
+  bool StartArray() { return Open(Node::Kind::Array); }
+  bool EndArray(SizeType) { return Close(); }
+
+  // Where the parser is: the form, and the component when it is inside one of "Controls".
+  std::string Where(std::string_view formClass) const {
+    const auto name = [this](std::size_t object) -> const std::string* {
+      for (const auto& [key, value] : nodes[object].members) {
+        if (key == "Name" && value != kPending && nodes[value].kind == Node::Kind::String) {
+          return &nodes[value].text;
+        }
+      }
+      return nullptr;
+    };
+    if (open_.empty() || nodes[open_[0]].kind != Node::Kind::Object || !name(open_[0])) {
+      return "form class " + std::string(formClass);
+    }
+    std::string where = FormWhere(*name(open_[0]), formClass);
+    const auto& formMembers = nodes[open_[0]].members;
+    if (open_.size() >= 3 && formMembers.back().first == "Controls" &&
+        nodes[open_[1]].kind == Node::Kind::Array) {
+      const std::string* component = name(open_[2]);
+      where += component ? ", component " + Shown(*component)
+                         : ", control " + std::to_string(nodes[open_[1]].members.size() - 1);
+    }
+    return where;
+  }
+
+  // The property being read: the last one named in the innermost open object.
+  std::string Property() const {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+      const Node& n = nodes[*it];
+      if (n.kind == Node::Kind::Object && !n.members.empty()) return n.members.back().first;
+    }
+    return {};
+  }
+
+  std::vector<Node> nodes;
+
+ private:
+  bool Add(Node::Kind kind, std::string text) {
+    const std::size_t index = nodes.size();
+    nodes.push_back({kind, std::move(text)});
+    if (!open_.empty()) {
+      Node& parent = nodes[open_.back()];
+      if (parent.kind == Node::Kind::Object) {
+        parent.members.back().second = index;
+      } else {
+        parent.members.emplace_back(std::string(), index);
+      }
+    }
+    return true;
+  }
+  bool Open(Node::Kind kind) {
+    Add(kind, {});
+    open_.push_back(nodes.size() - 1);
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  std::vector<std::size_t> open_;
+};
+
+// A JSON number as written, exactly: its sign, its significant digits (no leading or
+// trailing zeros; none for zero) and the power of ten they are scaled by.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  std::int64_t exponent = 0;
+
+  // `text` is a number the parser has checked against JSON's grammar.
+  static Decimal Of(std::string_view text) {
+    Decimal d;
+    std::size_t i = 0;
+    d.negative = text[0] == '-';
+    if (d.negative) ++i;
+    bool afterPoint = false;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+      if (text[i] == '.') {
+        afterPoint = true;
+        continue;
+      }
+      if (d.digits.empty() && text[i] == '0') {
+        if (afterPoint) --d.exponent;
+        continue;
+      }
+      d.digits += text[i];
+      if (afterPoint) --d.exponent;
+    }
+    if (i < text.size()) {
+      std::string_view power = text.substr(i + 1);
+      const bool down = power[0] == '-';
+      if (power[0] == '-' || power[0] == '+') power.remove_prefix(1);
+      // Any power beyond a few billion makes the number far out of range or a fraction.
+      constexpr std::int64_t kFar = std::int64_t{1} << 40;
+      std::int64_t n = kFar;
+      const auto [end, error] = std::from_chars(power.data(), power.data() + power.size(), n);
+      if (error != std::errc() || n > kFar) n = kFar;
+      d.exponent += down ? -n : n;
+    }
+    while (!d.digits.empty() && d.digits.back() == '0') {
+      d.digits.pop_back();
+      ++d.exponent;
+    }
+    if (d.digits.empty()) d.exponent = 0;
+    return d;
+  }
+};
+
+const char* TypeName(const Node& v) {
+  switch (v.kind) {
+    case Node::Kind::Null:
       return "null";
-    case rapidjson::kFalseType:
-    case rapidjson::kTrueType:
+    case Node::Kind::Boolean:
       return "boolean";
-    case rapidjson::kObjectType:
-      return "object";
-    case rapidjson::kArrayType:
-      return "array";
-    case rapidjson::kStringType:
-      return "string";
-    case rapidjson::kNumberType:
+    case Node::Kind::Number:
       return "number";
+    case Node::Kind::String:
+      return "string";
+    case Node::Kind::Array:
+      return "array";
+    case Node::Kind::Object:
+      return "object";
   }
   return "value";
 }
 
-// The value as JSON text, as far as `room` characters go: a container shows only as many
-// of its elements as fit, so no value, however large or deep, costs more than that.
-void Preview(const Value& v, std::string& out, std::size_t room) {
-  if (out.size() > room) return;
-  if (v.IsArray() || v.IsObject()) {
-    out += v.IsArray() ? '[' : '{';
-    bool first = true;
-    const auto element = [&](const Value* name, const Value& item) {
-      if (out.size() > room) return;
-      if (!first) out += ',';
-      first = false;
-      if (name != nullptr) {
-        Preview(*name, out, room);
-        out += ':';
-      }
-      Preview(item, out, room);
-    };
-    if (v.IsArray()) {
-      for (const Value& item : v.GetArray()) element(nullptr, item);
-    } else {
-      for (const auto& member : v.GetObject()) element(&member.name, member.value);
-    }
-    out += v.IsArray() ? ']' : '}';
-    return;
-  }
+void AppendJsonString(const std::string& s, std::string& out) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  v.Accept(writer);
+  writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
   out.append(buffer.GetString(), buffer.GetSize());
 }
 
-// A value as a message quotes it: its JSON text, cut short.
-std::string Quoted(const Value& v) {
-  std::string out;
-  Preview(v, out, 64);
-  return Shown(out);
+// The value as JSON text, as far as `room` characters go: a container shows only as many
+// of its elements as fit, so no value, however large or deep, costs more than that.
+void Preview(const std::vector<Node>& nodes, const Node& v, std::string& out, std::size_t room) {
+  if (out.size() > room) return;
+  switch (v.kind) {
+    case Node::Kind::Null:
+      out += "null";
+      return;
+    case Node::Kind::Boolean:
+    case Node::Kind::Number:
+      out += v.text;
+      return;
+    case Node::Kind::String:
+      AppendJsonString(v.text, out);
+      return;
+    case Node::Kind::Array:
+    case Node::Kind::Object:
+      break;
+  }
+  const bool array = v.kind == Node::Kind::Array;
+  out += array ? '[' : '{';
+  for (std::size_t i = 0; i < v.members.size() && out.size() <= room; ++i) {
+    if (i > 0) out += ',';
+    if (!array) {
+      AppendJsonString(v.members[i].first, out);
+      out += ':';
+    }
+    Preview(nodes, nodes[v.members[i].second], out, room);
+  }
+  out += array ? ']' : '}';
 }
 
 // Reads the properties of one object of a layout and words every fault the same way:
 // "form <Name> (<class>)[, component <Name>]: <fault>".
 class Reader {
  public:
-  Reader(const Value& object, std::string where) : object_(object), where_(std::move(where)) {}
+  Reader(const std::vector<Node>& nodes, const Node& object, std::string where)
+      : nodes_(nodes), object_(object), where_(std::move(where)) {}
 
   [[noreturn]] void Fail(const std::string& fault) const {
     throw LayoutError(where_ + ": " + fault);
   }
 
-  const Value& Get(const char* property) const {
-    const auto it = object_.FindMember(property);
-    if (it == object_.MemberEnd()) Fail(std::string("missing property \"") + property + "\"");
-    return it->value;
+  // Refuses a property given more than once, which one object cannot mean.
+  void RefuseRepeats() const {
+    std::set<std::string_view> seen;
+    for (const auto& member : object_.members) {
+      if (!seen.insert(member.first).second) Repeated(member.first);
+    }
   }
 
-  bool Has(const char* property) const { return object_.HasMember(property); }
-
-  // A whole number in [least, kMaxCoordinate].
-  int Int(const char* property, std::int64_t least = -kMaxCoordinate) const {
-    const Value& v = Get(property);
-    if (!v.IsInt64() && !v.IsUint64()) Fail(WrongKind(property, "a whole number", v));
-    // Above the signed 64-bit range the number is only unsigned.
-    const bool inRange = v.IsInt64() ? v.GetInt64() >= least && v.GetInt64() <= kMaxCoordinate
-                                     : v.GetUint64() <= std::uint64_t{kMaxCoordinate};
-    if (!inRange) {
-      Fail(std::string("property \"") + property + "\" is out of range: " + Quoted(v));
+  const Node& Get(const char* property) const {
+    const Node* found = nullptr;
+    for (const auto& [name, value] : object_.members) {
+      if (name != property) continue;
+      if (found != nullptr) Repeated(name);
+      found = &nodes_[value];
     }
-    return static_cast<int>(v.GetInt64());
+    if (found == nullptr) Fail(std::string("missing property \"") + property + "\"");
+    return *found;
+  }
+
+  bool Has(const char* property) const {
+    for (const auto& member : object_.members) {
+      if (member.first == property) return true;
+    }
+    return false;
+  }
+
+  // A whole number in [least, kMaxCoordinate]: a number without a fractional part, however
+  // it is written, judged on its exact value.
+  int Int(const char* property, std::int64_t least = -kMaxCoordinate) const {
+    const Node& v = Get(property);
+    if (v.kind != Node::Kind::Number) Fail(WrongKind(property, "a whole number", v));
+    const Decimal d = Decimal::Of(v.text);
+    // |value| = whole + a fraction, which is there when digits lie right of the point.
+    const std::int64_t digitsBeforePoint = std::int64_t(d.digits.size()) + d.exponent;
+    const bool fraction = d.exponent < 0;
+    bool inRange = digitsBeforePoint <= 7;  // kMaxCoordinate has 7 digits
+    std::int64_t whole = 0;
+    if (inRange) {
+      for (std::int64_t i = 0; i < digitsBeforePoint; ++i) {
+        whole = whole * 10 + (i < std::int64_t(d.digits.size()) ? d.digits[i] - '0' : 0);
+      }
+      const std::int64_t most = d.negative ? -least : kMaxCoordinate;
+      inRange = whole < most || (whole == most && !fraction);
+    }
+    if (!inRange) {
+      Fail(std::string("property \"") + property + "\" is out of range: " + Shown(v.text));
+    }
+    if (fraction) Fail(WrongKind(property, "a whole number", v));
+    return static_cast<int>(d.negative ? -whole : whole);
   }
 
   std::string String(const char* property) const {
-    const Value& v = Get(property);
-    if (!v.IsString()) Fail(WrongKind(property, "a string", v));
-    return Text(v);
+    const Node& v = Get(property);
+    if (v.kind != Node::Kind::String) Fail(WrongKind(property, "a string", v));
+    return v.text;
   }
 
   template <class T, std::size_t N>
@@ -130,12 +297,20 @@ class Reader {
   TRect Bounds() const { return {Int("Left"), Int("Top"), Int("Width", 0), Int("Height", 0)}; }
 
  private:
-  static std::string WrongKind(const char* property, const char* kind, const Value& v) {
-    return std::string("property \"") + property + "\" must be " + kind + ", got " + TypeName(v) +
-           " " + Quoted(v);
+  [[noreturn]] void Repeated(std::string_view property) const {
+    Fail("property \"" + Shown(property) + "\" is given twice");
   }
 
-  const Value& object_;
+  // A value as a fault quotes it: its JSON text, cut short.
+  std::string WrongKind(const char* property, const char* kind, const Node& v) const {
+    std::string text;
+    Preview(nodes_, v, text, 64);
+    return std::string("property \"") + property + "\" must be " + kind + ", got " + TypeName(v) +
+           " " + Shown(text);
+  }
+
+  const std::vector<Node>& nodes_;
+  const Node& object_;
   std::string where_;
 };
 
@@ -156,87 +331,6 @@ constexpr std::array<std::pair<const char*, ControlKind>, 2> kKinds{{
     {"TEdit", ControlKind::Edit},
 }};
 
-// Builds the document from the parser's events and keeps track of where the parser is, so
-// that a fault it finds before the layout is read (a number too large for a double) can be
-// named like the reader's: the form, the component and the property.
-class TrackingHandler {
- public:
-  explicit TrackingHandler(rapidjson::Document& document) : document_(document) {}
-
-  bool Null() { return Scalar() && document_.Null(); }
-  bool Bool(bool b) { return Scalar() && document_.Bool(b); }
-  bool Int(int i) { return Scalar() && document_.Int(i); }
-  bool Uint(unsigned u) { return Scalar() && document_.Uint(u); }
-  bool Int64(std::int64_t i) { return Scalar() && document_.Int64(i); }
-  bool Uint64(std::uint64_t u) { return Scalar() && document_.Uint64(u); }
-  bool Double(double d) { return Scalar() && document_.Double(d); }
-  bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
-    return Scalar() && document_.RawNumber(s, n, copy);
-  }
-  bool String(const char* s, rapidjson::SizeType n, bool copy) {
-    if (!frames_.empty() && !frames_.back().array && frames_.back().key == "Name") {
-      frames_.back().name.emplace(s, n);
-    }
-    return Scalar() && document_.String(s, n, copy);
-  }
-  bool StartObject() {
-    Scalar();
-    frames_.emplace_back();
-    return document_.StartObject();
-  }
-  bool Key(const char* s, rapidjson::SizeType n, bool copy) {
-    frames_.back().key.assign(s, n);
-    return document_.Key(s, n, copy);
-  }
-  bool EndObject(rapidjson::SizeType members) {
-    frames_.pop_back();
-    return document_.EndObject(members);
-  }
-  bool StartArray() {
-    Scalar();
-    frames_.emplace_back().array = true;
-    return document_.StartArray();
-  }
-  bool EndArray(rapidjson::SizeType elements) {
-    frames_.pop_back();
-    return document_.EndArray(elements);
-  }
-
-  std::string Where(std::string_view formClass) const {
-    if (frames_.empty() || !frames_[0].name) return "form class " + std::string(formClass);
-    std::string where = FormWhere(*frames_[0].name, formClass);
-    if (frames_.size() >= 3 && frames_[1].array && frames_[0].key == "Controls") {
-      where += frames_[2].name ? ", component " + Shown(*frames_[2].name)
-                               : ", control " + std::to_string(frames_[1].index);
-    }
-    return where;
-  }
-
-  std::string Property() const {
-    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it) {
-      if (!it->array) return it->key;
-    }
-    return {};
-  }
-
- private:
-  struct Frame {
-    bool array = false;
-    std::string key;                  // objects: the key being read
-    std::optional<std::string> name;  // objects: their "Name", once read
-    long index = -1;                  // arrays: the element being read
-  };
-
-  // A value begins: in an array, the next element.
-  bool Scalar() {
-    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
-    return true;
-  }
-
-  rapidjson::Document& document_;
-  std::vector<Frame> frames_;
-};
-
 // The number that starts at `offset` in `text`.
 std::string NumberAt(std::string_view text, std::size_t offset) {
   std::size_t end = offset;
@@ -247,15 +341,17 @@ std::string NumberAt(std::string_view text, std::size_t offset) {
   return std::string(text.substr(offset, end - offset));
 }
 
-ControlLayout ReadControl(const Value& object, const std::string& formWhere, std::size_t index) {
-  if (!object.IsObject()) {
+ControlLayout ReadControl(const std::vector<Node>& nodes, const Node& object,
+                          const std::string& formWhere, std::size_t index) {
+  if (object.kind != Node::Kind::Object) {
     throw LayoutError(formWhere + ": control " + std::to_string(index) +
                       " must be an object, got " + TypeName(object));
   }
-  const Reader anonymous(object, formWhere + ", control " + std::to_string(index));
+  const Reader anonymous(nodes, object, formWhere + ", control " + std::to_string(index));
   ControlLayout c;
   c.name = anonymous.String("Name");
-  const Reader r(object, formWhere + ", component " + Shown(c.name));
+  const Reader r(nodes, object, formWhere + ", component " + Shown(c.name));
+  r.RefuseRepeats();
   c.kind = r.Named("Kind", kKinds);
   c.bounds = r.Bounds();
   c.tabOrder = r.Int("TabOrder");
@@ -297,37 +393,36 @@ std::string FormWhere(std::string_view name, std::string_view formClass) {
 
 FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   const std::string classWhere = "form class " + std::string(formClass);
-  // Iterative, so that deep nesting costs no stack; strings must be valid UTF-8.
-  constexpr unsigned kFlags =
-      rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
-  rapidjson::Document root;
+  // Iterative, so that deep nesting costs no stack; strings must be valid UTF-8; numbers
+  // are kept as written.
+  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
+                              rapidjson::kParseValidateEncodingFlag |
+                              rapidjson::kParseNumbersAsStringsFlag;
+  TreeBuilder tree;
   rapidjson::Reader parser;
-  std::optional<TrackingHandler> handler;
-  auto parse = [&](rapidjson::Document& document) {
-    rapidjson::MemoryStream input(text.data(), text.size());
-    handler.emplace(document);
-    return !parser.Parse<kFlags>(input, *handler).IsError();
-  };
-  root.Populate(parse);
-  if (parser.HasParseError()) {
+  rapidjson::MemoryStream input(text.data(), text.size());
+  if (parser.Parse<kFlags>(input, tree).IsError()) {
     const std::size_t offset = parser.GetErrorOffset();
     if (parser.GetParseErrorCode() == rapidjson::kParseErrorNumberTooBig) {
       // Said like every other value out of range.
-      throw LayoutError(handler->Where(formClass) + ": property \"" + Shown(handler->Property()) +
+      throw LayoutError(tree.Where(formClass) + ": property \"" + Shown(tree.Property()) +
                         "\" is out of range: " + Shown(NumberAt(text, offset)));
     }
     throw LayoutError(classWhere + ": stored layout does not parse: " +
                       rapidjson::GetParseError_En(parser.GetParseErrorCode()) + " (at byte " +
                       std::to_string(offset) + ")");
   }
-  if (!root.IsObject()) {
+  const std::vector<Node>& nodes = tree.nodes;
+  const Node& root = nodes.front();
+  if (root.kind != Node::Kind::Object) {
     throw LayoutError(classWhere + ": stored layout must be an object, got " + TypeName(root));
   }
 
   FormLayout form;
-  form.name = Reader(root, classWhere).String("Name");
+  form.name = Reader(nodes, root, classWhere).String("Name");
   const std::string where = FormWhere(form.name, formClass);
-  const Reader r(root, where);
+  const Reader r(nodes, root, where);
+  r.RefuseRepeats();
   form.className = r.String("Class");
   if (form.className != formClass) {
     r.Fail("stored layout is for class " + Shown(form.className));
@@ -339,13 +434,13 @@ FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   form.color = r.Named("Color", kColors);
   form.windowState = r.Named("WindowState", kWindowStates);
 
-  const Value& controls = r.Get("Controls");
-  if (!controls.IsArray()) {
+  const Node& controls = r.Get("Controls");
+  if (controls.kind != Node::Kind::Array) {
     r.Fail(std::string("\"Controls\" must be an array, got ") + TypeName(controls));
   }
   std::set<std::string> names;
-  for (rapidjson::SizeType i = 0; i < controls.Size(); ++i) {
-    ControlLayout c = ReadControl(controls[i], where, i);
+  for (std::size_t i = 0; i < controls.members.size(); ++i) {
+    ControlLayout c = ReadControl(nodes, nodes[controls.members[i].second], where, i);
     if (!names.insert(c.name).second) r.Fail("component " + Shown(c.name) + " appears twice");
     form.controls.push_back(std::move(c));
   }

@@ -121,6 +121,52 @@ TEST_F(ApplicationTest, BuildsFormAndBindsComponentsAndHandlersByName) {
   EXPECT_EQ(app.ExitCode(), 0);
 }
 
+TEST_F(ApplicationTest, WholeNumbersAreTakenByValueHoweverWritten) {
+  std::string layout = Replace(R"("Left": 1, "Top": 2, "Width": 75, "Height": 25)",
+                               R"("Left": 1e2, "Top": 0e55, "Width": 7.5e1, "Height": 2500e-2)");
+  const std::string box = R"("Left": 1, "Top": 40)";
+  TProbeForm::layout =
+      layout.replace(layout.find(box), box.size(), R"("Left": 1.048576e6, "Top": -0.0)");
+  TProbeForm* form = nullptr;
+  app.CreateForm(form);
+  ASSERT_NE(form, nullptr) << (Errors().empty() ? "" : Errors()[0]);
+  EXPECT_EQ(widgets->controls.at(form->Go->WidgetHandle()).desc.bounds, (TRect{100, 0, 75, 25}));
+  const TRect boxBounds = widgets->controls.at(form->Box->WidgetHandle()).desc.bounds;
+  EXPECT_EQ(boxBounds.left, kMaxCoordinate);
+  EXPECT_EQ(boxBounds.top, 0);
+}
+
+TEST_F(ApplicationTest, ControlsAreCreatedInTabOrderThenInStoredOrder) {
+  struct Case {
+    int go, fail, box;                 // their TabOrders
+    std::vector<std::string> created;  // the order they are created in
+  };
+  for (const Case& c : {Case{2, 0, 1, {"Fail", "Box", "Go"}}, Case{1, 1, 0, {"Box", "Go", "Fail"}},
+                        Case{0, 1, 2, {"Go", "Fail", "Box"}}}) {
+    SCOPED_TRACE(c.created[0]);
+    std::string layout(kGoodLayout);
+    for (const auto& [name, order] : {std::pair{"go", c.go}, {"fail", c.fail}}) {
+      const std::string from = std::string("\"Caption\": \"") + name + "\", \"TabOrder\": ";
+      layout.replace(layout.find(from) + from.size(), 1, std::to_string(order));
+    }
+    const std::string box = "\"TabOrder\": 2}";
+    layout.replace(layout.find(box), box.size(), "\"TabOrder\": " + std::to_string(c.box) + "}");
+    TProbeForm::layout = layout;
+    TApplication fresh;
+    RecordingWidgetSet* recorded = &RecordingWidgetSet::StartOn(fresh);
+    TProbeForm* form = nullptr;
+    fresh.CreateForm(form);
+    ASSERT_NE(form, nullptr);
+    std::vector<std::string> created;
+    for (const auto& [handle, control] : recorded->controls) {  // handles grow as made
+      created.push_back(handle == form->Go->WidgetHandle()     ? "Go"
+                        : handle == form->Fail->WidgetHandle() ? "Fail"
+                                                               : "Box");
+    }
+    EXPECT_EQ(created, c.created);
+  }
+}
+
 TEST_F(ApplicationTest, ScalesToTheScreenPpiOnlyWhenScaled) {
   struct Case {
     bool scaled;
@@ -221,8 +267,54 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
       {Replace(R"("Name": "Box")", R"("Name": "Go")"),
        "form Probe (TProbeForm): component Go appears twice"},
       {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1e30, "Top": 40)"),
+       "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 1e30"},
+      {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1e20, "Top": 40)"),
+       "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 1e20"},
+      {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1.5e6, "Top": 40)"),
+       "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 1.5e6"},
+      {Replace(R"("Left": 1, "Top": 40)", R"("Left": -2.5e6, "Top": 40)"),
+       "form Probe (TProbeForm), component Box: property \"Left\" is out of range: -2.5e6"},
+      {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1048576.5, "Top": 40)"),
+       "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 1048576.5"},
+      {Replace(R"("Left": 1, "Top": 40)", R"("Left": -1048577, "Top": 40)"),
+       "form Probe (TProbeForm), component Box: property \"Left\" is out of range: -1048577"},
+      {Replace(R"("Width": 80)", R"("Width": -0.5)"),
+       "form Probe (TProbeForm), component Box: property \"Width\" is out of range: -0.5"},
+      {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1e-99999999999999999999, "Top": 40)"),
        "form Probe (TProbeForm), component Box: property \"Left\" must be a whole number, got "
-       "number 1e30"},
+       "number 1e-99999999999999999999"},
+      {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1.25e1, "Top": 40)"),
+       "form Probe (TProbeForm), component Box: property \"Left\" must be a whole number, got "
+       "number 1.25e1"},
+      {Replace(R"("Left": 100)", R"("Left": 18446744073709551616)"),
+       "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: "
+       "18446744073709551616"},
+      {Replace(R"("Left": 100)", R"("Left": -9223372036854775809)"),
+       "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: "
+       "-9223372036854775809"},
+      {Replace(R"("Left": 100)", "\"Left\": 1" + std::string(400, '0')),
+       "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: 1" +
+           std::string(39, '0') + "\u2026"},
+      {Replace(R"("Left": 10,)", R"("Left": 10, "Left": "x",)"),
+       "form Probe (TProbeForm): property \"Left\" is given twice"},
+      {Replace(R"("Color": "clWhite",)", R"("Color": "clWhite", "Other": 1, "Other": 2,)"),
+       "form Probe (TProbeForm): property \"Other\" is given twice"},
+      {Replace(R"("Left": 100, "Top": 2)", R"("Left": 100, "Top": 2, "Top": 3)"),
+       "form Probe (TProbeForm), component Fail: property \"Top\" is given twice"},
+      {Replace(R"("Name": "Box")", R"("Name": "Box", "Name": "Box")"),
+       "form Probe (TProbeForm), control 2: property \"Name\" is given twice"},
+      {Replace(R"("Name": "Probe",)", R"("Name": "Probe", "Name": "Probe",)"),
+       "form class TProbeForm: property \"Name\" is given twice"},
+      {Replace(R"("Text": "", "TabOrder": 2)", R"("Text": "")"),
+       "form Probe (TProbeForm), component Box: missing property \"TabOrder\""},
+      {Replace(R"("Caption": "fail", )", ""),
+       "form Probe (TProbeForm), component Fail: missing property \"Caption\""},
+      {Replace(R"("Height": 23)", R"("Height": -23)"),
+       "form Probe (TProbeForm), component Box: property \"Height\" is out of range: -23"},
+      {Replace(R"("Kind": "TEdit")", R"("Kind": "TEditor")"),
+       "form Probe (TProbeForm), component Box: property \"Kind\" has unknown value \"TEditor\""},
+      {Replace(R"("Kind": "TEdit")", R"("Kind": "TEdi")"),
+       "form Probe (TProbeForm), component Box: property \"Kind\" has unknown value \"TEdi\""},
       {Replace(R"("Left": 1, "Top": 40)", R"("Left": 99999999999, "Top": 40)"),
        "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 99999999999"},
       {Replace(R"(,
