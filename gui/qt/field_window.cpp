@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QWindow>
 #include <cmath>
 
@@ -45,7 +47,29 @@ void TiledField::Draw(QPainter& p, const QRect& rect) const {
   }
 }
 
-FieldWindow::FieldWindow(const WindowDesc& desc, int scale)
+void TiledField::KeepOnly(const QRect& area) {
+  for (auto it = tiles_.begin(); it != tiles_.end();) {
+    const QRect where(it->first.first * kTile, it->first.second * kTile, kTile, kTile);
+    const QRect kept = where & area;
+    if (kept.isEmpty()) {
+      it = tiles_.erase(it);
+      continue;
+    }
+    if (kept != where) {
+      QImage& tile = it->second;
+      QImage cut(kTile, kTile, QImage::Format_RGB32);
+      cut.fill(background_);
+      QPainter p(&cut);
+      const QRect inTile = kept.translated(-where.topLeft());
+      p.drawImage(inTile, tile, inTile);
+      p.end();
+      tile = std::move(cut);
+    }
+    ++it;
+  }
+}
+
+FieldWindow::FieldWindow(const WindowDesc& desc, const QScreen* screen, int scale)
     : scale_(scale),
       background_(ToQColor(desc.color)),
       field_(background_),
@@ -57,7 +81,9 @@ FieldWindow::FieldWindow(const WindowDesc& desc, int scale)
   setFont(f);
   const QRect logical =
       ToLogical(QRect(desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height));
-  resize(logical.size());
+  const QSize most = screen != nullptr ? screen->availableGeometry().size() : logical.size();
+  setMaximumSize(most);
+  resize(logical.size().boundedTo(most));
   move(logical.topLeft());
 }
 
@@ -148,6 +174,13 @@ void FieldWindow::paintEvent(QPaintEvent* e) {
                             : QRect();
     if (!under.isEmpty()) p.fillRect(under, background_);
   }
+}
+
+// What a shrunk window no longer covers is forgotten: growing again shows the background
+// there.
+void FieldWindow::resizeEvent(QResizeEvent* e) {
+  field_.KeepOnly(ToDevice(rect()));
+  QWidget::resizeEvent(e);
 }
 
 // A window that becomes visible again (restored from minimised, mapped after being hidden)

@@ -42,6 +42,9 @@ class TiledField {
   explicit TiledField(QColor background) : background_(background) {}
 
   void Clear() { tiles_.clear(); }
+  // Forgets what lies outside `area` (device pixels), as a window forgets what it no longer
+  // covers.
+  void KeepOnly(const QRect& area);
 
   // Runs paint(painter) on each tile that `area` (device pixels, not negative) touches.
   template <class Paint>
@@ -80,9 +83,12 @@ class TiledField {
 // are `scale` device pixels (the screen's device pixel ratio: 2 on a Wayland output at
 // 200 %, 1 on X11 with Qt's own scaling off); the window converts, and paints the field at
 // device resolution.
+//
+// Like a top-level window on Windows, it is never larger than its screen's available area,
+// whether maximised, restored or left unmanaged with no window manager.
 class FieldWindow : public QWidget {
  public:
-  FieldWindow(const WindowDesc& desc, int scale);
+  FieldWindow(const WindowDesc& desc, const QScreen* screen, int scale);
 
   int Scale() const { return scale_; }
   // Device pixels to logical, each edge to the nearest logical pixel, and back.
@@ -100,6 +106,7 @@ class FieldWindow : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:

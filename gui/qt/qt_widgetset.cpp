@@ -56,6 +56,12 @@ std::vector<std::string> startupMessages;
 // What to say if the display never answers; written before the alarm is set.
 char noAnswerMessage[512] = {};
 
+// The Wayland display a client connects to: WAYLAND_DISPLAY, or the default socket.
+std::string WaylandDisplay() {
+  const std::string name = Env("WAYLAND_DISPLAY");
+  return name.empty() ? "wayland-0" : name;
+}
+
 std::string Between(const std::string& text, const std::string& before, char end) {
   const auto at = text.find(before);
   if (at == std::string::npos) return {};
@@ -79,9 +85,7 @@ std::string WhyThePlatformFailed(const std::string& fatal) {
     return prefix + "the X display \"" + Env("DISPLAY") + "\" does not answer";
   }
   if (said.find("Failed to create wl_display") != std::string::npos) {
-    const std::string name = Env("WAYLAND_DISPLAY");
-    return prefix + "the Wayland display \"" + (name.empty() ? "wayland-0" : name) +
-           "\" does not answer";
+    return prefix + "the Wayland display \"" + WaylandDisplay() + "\" does not answer";
   }
   return prefix + fatal.substr(0, fatal.find('\n'));
 }
@@ -137,16 +141,27 @@ std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
 
 QtWidgetSet::QtWidgetSet() {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  static int argc = 1;
+  // With a Wayland display and no X display, and no platform named, the desktop is Wayland:
+  // Qt would try X11 first and fail.
+  const bool wayland = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+                           ? qEnvironmentVariableIsEmpty("DISPLAY") &&
+                                 !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                           : Env("QT_QPA_PLATFORM").rfind("wayland", 0) == 0;
   static char name[] = "gridcollect";
-  static char* argv[] = {name, nullptr};
+  static char platformOption[] = "-platform";
+  static char waylandPlatform[] = "wayland";
+  static char* argv[] = {name, nullptr, nullptr, nullptr};
+  static int argc = 1;
+  if (wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    argv[1] = platformOption;
+    argv[2] = waylandPlatform;
+    argc = 3;
+  }
 
   // A display that accepts the connection and never answers would hold the start forever.
   constexpr unsigned kStartupSeconds = 20;
-  const std::string display =
-      !Env("WAYLAND_DISPLAY").empty() && Env("QT_QPA_PLATFORM").rfind("wayland", 0) == 0
-          ? "the Wayland display \"" + Env("WAYLAND_DISPLAY") + "\""
-          : "the X display \"" + Env("DISPLAY") + "\"";
+  const std::string display = wayland ? "the Wayland display \"" + WaylandDisplay() + "\""
+                                      : "the X display \"" + Env("DISPLAY") + "\"";
   std::snprintf(noAnswerMessage, sizeof noAnswerMessage,
                 "cannot start the Qt widget set: %s does not answer (no reply in %u s)\n",
                 display.c_str(), kStartupSeconds);
@@ -209,7 +224,8 @@ std::uint32_t QtWidgetSet::TickCount() {
 }
 
 Handle QtWidgetSet::NewWindow(const WindowDesc& desc) {
-  auto* window = new qt::FieldWindow(desc, ScaleOf(ScreenAt(desc.bounds.left, desc.bounds.top)));
+  const QScreen* screen = ScreenAt(desc.bounds.left, desc.bounds.top);
+  auto* window = new qt::FieldWindow(desc, screen, ScaleOf(screen));
   windows_.push_back(window);
   widgets_.push_back(window);
   return widgets_.size() - 1;

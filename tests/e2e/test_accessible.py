@@ -8,6 +8,7 @@ and two runs side by side must not share it."""
 
 import math
 import os
+import re
 import shlex
 import sys
 import tempfile
@@ -130,9 +131,13 @@ class WaylandTest(unittest.TestCase, TreeChecks):
 
     def check_scale(self, wayland, scale):
         ppi = 96 * scale
+        wayland.env["WAYLAND_DEBUG"] = "client"  # what the program asks of the compositor
         proc = wayland.start(*COMMAND)
         accessible = Accessible(proc)
         self.check_tree(accessible)
+        # Its app id, which names its desktop entry (and with it its icon).
+        app_ids = re.findall(r'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', wayland.log(proc))
+        self.assertEqual(app_ids[-1:], ["org.gridcollect.gridcollect"])
         frame = accessible.frame.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
         self.assertGreaterEqual(frame.width * scale, 0.99 * 1920 * scale, "maximised")
 

@@ -31,6 +31,9 @@ class StartupFailureTest(unittest.TestCase):
                 ("a Wayland display nobody serves",
                  {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "nonesuch", "DISPLAY": None},
                  ['the Wayland display "nonesuch" does not answer']),
+                ("only a Wayland display, which nobody serves",
+                 {"WAYLAND_DISPLAY": "nonesuch", "DISPLAY": None},
+                 ['the Wayland display "nonesuch" does not answer']),
                 ("a display that never answers", {"frozen": True}, ["does not answer"]),
             ]
         for what, changes, said in cases:
@@ -79,7 +82,7 @@ class DisplayLostTest(unittest.TestCase):
             self.assertRegex(desktop.log(proc), r"(?i)connection.*(lost|broken)")
 
 
-@unittest.skipIf(WINE, "QT_FONT_DPI is the Qt widget set's")
+@unittest.skipIf(WINE, "Xft.dpi and QT_FONT_DPI are the Qt widget set's")
 class AbsurdResolutionTest(unittest.TestCase):
     def peak_memory_kib(self, dpi):
         """Peak resident memory of the program once its maximised window is painted."""
@@ -102,6 +105,29 @@ class AbsurdResolutionTest(unittest.TestCase):
         for dpi in (10000, 1000000000):
             with self.subTest(dpi=dpi):
                 self.assertLess(self.peak_memory_kib(dpi) - usual, 8 * 1024)
+
+    def test_window_without_a_window_manager_is_no_larger_than_the_screen(self):
+        # With nothing to maximise it, the window takes its stored size times N / 96, limited
+        # to the screen; the controls lie far below at these resolutions, so what shows of
+        # the window is all white.
+        for how, dpi in (("Xft.dpi", 10000), ("Xft.dpi", 1000000000), ("QT_FONT_DPI", 10000),
+                         ("QT_FONT_DPI", 1000000000)):
+            with self.subTest(how=how, dpi=dpi), \
+                    Desktop(dpi if how == "Xft.dpi" else 96, window_manager=False) as desktop:
+                if how == "QT_FONT_DPI":
+                    desktop.env["QT_FONT_DPI"] = str(dpi)
+                proc = desktop.start(*COMMAND)
+                window = desktop.find_window("Form1", proc)
+                x, y, width, height = desktop.client_origin(window)
+                self.assertEqual((x, y), (412, 155), "where the layout puts it")
+                self.assertLessEqual(width, Desktop.WIDTH)
+                self.assertLessEqual(height, Desktop.HEIGHT)
+
+                def painted():
+                    shot = desktop.screenshot()
+                    return shot.bounds(x, y, x + width, y + height, lambda c: c != WHITE) is None
+                desktop.wait_for(painted, "the window to be painted white")
+                self.assertIsNone(proc.poll(), desktop.log(proc))
 
 
 if __name__ == "__main__":

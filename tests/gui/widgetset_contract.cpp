@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 #include "app/form1.h"
 #include "game/field.h"
@@ -131,6 +135,17 @@ class WidgetSetContract : public ::testing::Test {
     return box.value_or(Box{});
   }
 
+  // Settles the widget set until `done()` holds; false after ten seconds.
+  template <class Condition>
+  static bool SettleUntil(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Backend().Settle(Widgets());
+    }
+    return true;
+  }
+
   static inline TApplication* app = nullptr;
   Pixels blank;
 };
@@ -159,7 +174,8 @@ TEST_F(WidgetSetContract, TextIsPaintedOpaquelyInItsCharacterBox) {
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->left, 150);
   EXPECT_EQ(box->top, 45);
-  EXPECT_GE(box->bottom - box->top, FontPixels(12, Ppi()));
+  // The font's size is its em; the character box adds the font's leading, so it is taller.
+  EXPECT_GT(box->bottom - box->top, FontPixels(12, Ppi()));
   EXPECT_LT(box->right - box->left, box->bottom - box->top);
   int blue = 0;
   for (int y = box->top; y < box->bottom; ++y) {
@@ -270,6 +286,41 @@ TEST_F(WidgetSetContract, RefreshBlanksTheField) {
   EXPECT_TRUE(Grab() == blank);
 }
 
+// A window keeps what is painted inside it while it shrinks, and forgets what it no longer
+// covers: grown again, the background shows there.
+TEST_F(WidgetSetContract, ShrinkingForgetsWhatTheWindowNoLongerCovers) {
+  const Handle window = Form1->WidgetHandle();
+  const int restoredWidth = tests::Form1Bounds(Ppi()).at("Form1").width;
+  const int beyond = restoredWidth / 15 + 2;  // a column right of the restored client area
+  game::PaintCell(Form1->Canvas, clBlack, 10, 3);
+  const auto inside = Changed(Grab());
+  ASSERT_TRUE(inside.has_value());
+  game::PaintCell(Form1->Canvas, clBlack, beyond, 3);
+  const auto both = Changed(Grab());
+  ASSERT_TRUE(both.has_value());
+  ASSERT_GE(both->right, 15 * beyond) << "the glyph beyond shows while maximised";
+
+  Backend().Restore(Widgets(), window);
+  ASSERT_TRUE(SettleUntil([&] { return Grab().width == restoredWidth; }))
+      << "waiting for the window to be restored to " << restoredWidth << " pixels wide";
+  Backend().Maximize(Widgets(), window);
+  ASSERT_TRUE(SettleUntil([&] {
+    return Backend().Maximized(Widgets(), window) && Grab().width == blank.width;
+  })) << "waiting for the window to be maximised again";
+  EXPECT_EQ(Changed(Grab()), inside) << "only the glyph inside the smaller area is left";
+}
+
+TEST_F(WidgetSetContract, ReportedFailureGoesToStderrAndToAMessageBox) {
+  const std::string message = "Button1Click: disk on fire";
+  std::string shown;
+  Backend().CloseNextMessageBox(shown);
+  testing::internal::CaptureStderr();
+  Widgets().ReportError(message);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find(message + "\n"), std::string::npos) << printed;
+  EXPECT_EQ(shown, message);
+}
+
 TEST_F(WidgetSetContract, GlyphAboveTheClientAreaShowsOnlyItsLowerEdge) {
   const Box box = MeasureBox(0, 0);
   ASSERT_GT(box.bottom, 15) << "a 12-point box is taller than a cell";
@@ -289,5 +340,62 @@ TEST_F(WidgetSetContract, GlyphAboveTheClientAreaShowsOnlyItsLowerEdge) {
   EXPECT_TRUE(Grab() == before);
 }
 
+// Arms a deadline for each test; a watchdog thread ends the run when one passes.
+class HangWatch : public ::testing::EmptyTestEventListener {
+ public:
+  explicit HangWatch(std::chrono::seconds limit) : limit_(limit), thread_([this] { Watch(); }) {}
+  ~HangWatch() override {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+  }
+
+  void OnTestStart(const ::testing::TestInfo& test) override {
+    const std::lock_guard lock(mutex_);
+    running_ = std::string(test.test_suite_name()) + "." + test.name();
+    deadline_ = std::chrono::steady_clock::now() + limit_;
+    changed_.notify_one();
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    const std::lock_guard lock(mutex_);
+    running_.clear();
+    changed_.notify_one();
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+      if (running_.empty()) {
+        changed_.wait(lock);
+      } else if (changed_.wait_until(lock, deadline_) == std::cv_status::timeout &&
+                 !running_.empty() && std::chrono::steady_clock::now() >= deadline_) {
+        std::fprintf(
+            stderr,
+            "%s did not finish within %lld s: it waits for something the widget set never does\n",
+            running_.c_str(), static_cast<long long>(limit_.count()));
+        std::fflush(stderr);
+        std::_Exit(1);
+      }
+    }
+  }
+
+  const std::chrono::seconds limit_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string running_;
+  std::chrono::steady_clock::time_point deadline_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
+
+void FailTestsThatHang(std::chrono::seconds limit) {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new HangWatch(limit));
+}
+
 }  // namespace gui::contract

@@ -3,6 +3,7 @@
 // What every widget set must show on screen, run against each one. A widget set's test
 // executable implements ContractBackend and defines Backend().
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,12 @@ class ContractBackend {
   virtual TRect Geometry(WidgetSet& widgets, Handle control) = 0;
   virtual std::string Title(WidgetSet& widgets, Handle window) = 0;
   virtual bool Maximized(WidgetSet& widgets, Handle window) = 0;
+  // Restores the window from maximised to its stored size, and maximises it again, as the
+  // user does; both may take effect later (Settle).
+  virtual void Restore(WidgetSet& widgets, Handle window) = 0;
+  virtual void Maximize(WidgetSet& widgets, Handle window) = 0;
+  // The next message box the widget set shows: its text goes to `text` and it is closed.
+  virtual void CloseNextMessageBox(std::string& text) = 0;
   // How often a font has been selected for painting on the window.
   virtual int FontSelections(WidgetSet& widgets, Handle window) = 0;
   // Milliseconds since the system started, from the system's own clock.
@@ -39,5 +46,9 @@ class ContractBackend {
 };
 
 ContractBackend& Backend();
+
+// Ends the test run with a message naming the test when one runs longer than `limit`, so
+// that a widget set that never does what a test waits for fails fast.
+void FailTestsThatHang(std::chrono::seconds limit);
 
 }  // namespace gui::contract

@@ -2,9 +2,11 @@
 // 1920 × 1080 screen at the pixels per inch given as --ppi=N (96 by default).
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +62,21 @@ class QtBackend : public ContractBackend {
     return Qt(w).Widget(window)->isMaximized();
   }
 
+  void Restore(WidgetSet& w, Handle window) override { Qt(w).Widget(window)->showNormal(); }
+  void Maximize(WidgetSet& w, Handle window) override { Qt(w).Widget(window)->showMaximized(); }
+
+  void CloseNextMessageBox(std::string& text) override {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &text] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        text = box->text().toStdString();
+        box->done(QMessageBox::Ok);
+        poll->deleteLater();
+      }
+    });
+    poll->start(20);
+  }
+
   int FontSelections(WidgetSet& w, Handle window) override { return Qt(w).FontSelections(window); }
 
   std::uint64_t UptimeMs() override {
@@ -112,6 +129,7 @@ ContractBackend& Backend() {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  gui::contract::FailTestsThatHang(std::chrono::seconds(60));
   std::string ppi = "96";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "gui/win32/win32_widgetset.h"
 #include "tests/gui/widgetset_contract.h"
@@ -13,6 +14,8 @@ namespace {
 Win32WidgetSet& Win32(WidgetSet& w) {
   return dynamic_cast<Win32WidgetSet&>(w);
 }
+
+std::string* boxText = nullptr;
 
 class Win32Backend : public ContractBackend {
  public:
@@ -88,6 +91,40 @@ class Win32Backend : public ContractBackend {
     return IsZoomed(Win32(w).Hwnd(window)) != FALSE;
   }
 
+  void Restore(WidgetSet& w, Handle window) override {
+    ShowWindow(Win32(w).Hwnd(window), SW_RESTORE);
+  }
+  void Maximize(WidgetSet& w, Handle window) override {
+    ShowWindow(Win32(w).Hwnd(window), SW_MAXIMIZE);
+  }
+
+  // A thread timer looks for the message box among the thread's windows (it runs inside the
+  // box's own message loop), reads its text and presses OK.
+  void CloseNextMessageBox(std::string& text) override {
+    boxText = &text;
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+      HWND box = nullptr;
+      EnumThreadWindows(
+          GetCurrentThreadId(),
+          [](HWND hwnd, LPARAM found) {
+            wchar_t name[16] = {};
+            GetClassNameW(hwnd, name, 16);
+            if (std::wstring_view(name) != L"#32770") return TRUE;
+            *reinterpret_cast<HWND*>(found) = hwnd;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&box));
+      if (box == nullptr) return;
+      KillTimer(nullptr, timer);
+      wchar_t said[512] = {};
+      GetDlgItemTextW(box, 0xFFFF, said, 512);  // a message box's text
+      char utf8[1024] = {};
+      WideCharToMultiByte(CP_UTF8, 0, said, -1, utf8, sizeof utf8, nullptr, nullptr);
+      *boxText = utf8;
+      SendMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+  }
+
   int FontSelections(WidgetSet& w, Handle window) override {
     return Win32(w).FontSelections(window);
   }
@@ -106,5 +143,6 @@ ContractBackend& Backend() {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  gui::contract::FailTestsThatHang(std::chrono::seconds(60));
   return RUN_ALL_TESTS();
 }
