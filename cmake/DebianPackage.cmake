@@ -55,10 +55,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's Wayland platform plugin, for the Wayland desktops the description promises.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_STRIP_FILES ON)
 configure_file("${PROJECT_SOURCE_DIR}/cmake/CPackPrepare.cmake.in"
                "${CMAKE_BINARY_DIR}/CPackPrepare.cmake" @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_BINARY_DIR}/CPackPrepare.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackFinish.cmake")
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
        "collect the items on a grid with a marker\n"
        "A small collecting game in one window. Its start button scatters eleven blue\n"

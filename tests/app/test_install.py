@@ -1,5 +1,6 @@
 """`cmake --install` of a Linux build: the executable, a valid freedesktop entry and the
-icon at its hicolor sizes and as scalable master, where a desktop looks for them.
+icon at its hicolor sizes and as scalable master, where a desktop looks for them; and
+tools/uninstall, which takes it all away again.
 
     test_install.py BUILD_DIR
 """
@@ -10,10 +11,13 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art"))
 from make_icons import SIZES  # noqa: E402
 
+UNINSTALL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                         "uninstall")
 BUILD = sys.argv.pop(1) if len(sys.argv) > 1 else "build/default"
 APP_ID = sys.argv.pop(1) if len(sys.argv) > 1 else "org.gridcollect.gridcollect"
 
@@ -29,8 +33,17 @@ class InstallTest(unittest.TestCase):
                                                        text=True, check=True).stdout)
             page = os.path.join(prefix, "share", "man", "man6", "gridcollect.6.gz")
             self.assertTrue(os.path.isfile(page), page)
-            metainfo = os.path.join(prefix, "share", "metainfo", APP_ID + ".metainfo.xml")
-            self.assertTrue(os.path.isfile(metainfo), metainfo)
+            # The metainfo names what was installed: the desktop entry it launches and the
+            # program it provides.
+            metainfo = ET.parse(os.path.join(prefix, "share", "metainfo",
+                                             APP_ID + ".metainfo.xml")).getroot()
+            self.assertEqual(metainfo.findtext("id"), APP_ID)
+            launchable = metainfo.find("launchable[@type='desktop-id']").text
+            self.assertTrue(os.path.isfile(os.path.join(prefix, "share", "applications",
+                                                        launchable)), launchable)
+            binaries = [b.text for b in metainfo.findall("provides/binary")]
+            self.assertEqual(binaries, ["gridcollect"])
+            self.assertTrue(os.access(os.path.join(prefix, "bin", binaries[0]), os.X_OK))
 
             # Named by the app id, which the Wayland window carries too.
             entry = os.path.join(prefix, "share", "applications", APP_ID + ".desktop")
@@ -42,6 +55,7 @@ class InstallTest(unittest.TestCase):
             desktop.optionxform = str
             desktop.read(entry)
             self.assertEqual(desktop["Desktop Entry"]["Exec"], "gridcollect")
+            self.assertEqual(desktop["Desktop Entry"]["Terminal"], "false", "a window, no terminal")
             # The X11 class of the window (WM_CLASS), which the end-to-end test reads.
             self.assertEqual(desktop["Desktop Entry"]["StartupWMClass"], "gridcollect")
             icon = desktop["Desktop Entry"]["Icon"]
@@ -59,6 +73,16 @@ class InstallTest(unittest.TestCase):
                 width = int.from_bytes(header[16:20], "big")
                 height = int.from_bytes(header[20:24], "big")
                 self.assertEqual((width, height), (size, size), png)
+
+            # Uninstalled, nothing is left, not even the folders the install made; a file of
+            # someone else's keeps its folder.
+            others = os.path.join(prefix, "share", "applications", "other.desktop")
+            open(others, "w").close()
+            subprocess.run([UNINSTALL, BUILD, prefix], check=True)
+            left = [os.path.relpath(os.path.join(folder, name), prefix)
+                    for folder, folders, names in os.walk(prefix) for name in folders + names]
+            self.assertEqual(sorted(left), ["share", "share/applications",
+                                            "share/applications/other.desktop"])
 
 
 if __name__ == "__main__":

@@ -37,11 +37,12 @@ def run(*args, **kwargs):
 
 
 def make_package(build):
-    """Configures, builds and packs the package preset into `build`; the .deb's path."""
-    subprocess.run(["cmake", "--preset", "package", "-B", build], cwd=SOURCE, check=True,
-                   capture_output=True)
-    subprocess.run(["cmake", "--build", build], check=True, capture_output=True)
-    subprocess.run(["cpack", "-G", "DEB"], cwd=build, check=True, capture_output=True)
+    """Configures, builds and packs the package preset into `build`, under a umask that lets
+    no one but the builder read what is made; the .deb's path."""
+    for command, cwd in ((["cmake", "--preset", "package", "-B", build], SOURCE),
+                         (["cmake", "--build", build], None), (["cpack", "-G", "DEB"], build)):
+        subprocess.run(command, cwd=cwd, check=True, capture_output=True,
+                       preexec_fn=lambda: os.umask(0o077))
     return glob.glob(os.path.join(build, "gridcollect_*_amd64.deb"))[0]
 
 
@@ -62,6 +63,7 @@ class PackageTest(unittest.TestCase):
         fields = run("dpkg-deb", "-f", self.deb, check=True).stdout
         self.assertRegex(fields, r"(?m)^Section: games$")
         self.assertRegex(fields, r"(?m)^Depends: .*libqt6widgets6")
+        self.assertRegex(fields, r"(?m)^Recommends: .*qt6-wayland")
         self.assertRegex(fields, r"(?m)^Description: .+\n .+")
 
     def test_lintian_reports_no_error_or_warning(self):
@@ -81,6 +83,14 @@ class PackageTest(unittest.TestCase):
         dynamic = run("readelf", "-d", binary, check=True).stdout
         self.assertIn("BIND_NOW", dynamic)
         self.assertIn("PIE", dynamic)
+
+    def test_modes_are_a_packages_whatever_the_builders_umask(self):
+        listing = run("dpkg-deb", "-c", self.deb, check=True).stdout.splitlines()
+        folders = [line.split() for line in listing if line.startswith("d")]
+        self.assertTrue(folders)
+        self.assertEqual([f[5] for f in folders if f[0] != "drwxr-xr-x"], [])
+        members = run("ar", "tv", self.deb, check=True).stdout.splitlines()
+        self.assertEqual([m.split()[0] for m in members], ["rw-r--r--"] * 3, members)
 
     def test_metainfo_desktop_entry_and_manual_page_validate(self):
         share = os.path.join(self.root, "usr", "share")

@@ -1,5 +1,6 @@
-"""Two clean builds of the same commit, cloned into different folders, make byte-identical
-packages: the Debian .deb and the Windows gridcollect.exe.
+"""Two clean builds of the same commit, cloned into different folders and built under
+different umasks, make byte-identical packages: the Debian .deb and the Windows
+gridcollect.exe.
 
     test_reproducible.py SOURCE_DIR
 """
@@ -15,17 +16,20 @@ import unittest
 SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else ".")
 
 
-def build(where):
-    """Clones the source's last commit into `where` and builds both packages there."""
-    subprocess.run(["git", "clone", "--quiet", SOURCE, where], check=True)
+def build(where, umask):
+    """Clones the source's last commit into `where` and builds both packages there, every
+    step under `umask`."""
+    def run(command, cwd):
+        subprocess.run(command, cwd=cwd, check=True, capture_output=True,
+                       preexec_fn=lambda: os.umask(umask))
+    run(["git", "clone", "--quiet", SOURCE, where], None)
     for preset, target in (("package", None), ("windows", "gridcollect")):
-        subprocess.run(["cmake", "--preset", preset], cwd=where, check=True, capture_output=True)
+        run(["cmake", "--preset", preset], where)
         command = ["cmake", "--build", "--preset", preset]
         if target:
             command += ["--target", target]
-        subprocess.run(command, cwd=where, check=True, capture_output=True)
-    subprocess.run(["cpack", "-G", "DEB"], cwd=os.path.join(where, "build", "package"),
-                   check=True, capture_output=True)
+        run(command, where)
+    run(["cpack", "-G", "DEB"], os.path.join(where, "build", "package"))
     return (glob.glob(os.path.join(where, "build", "package", "*.deb"))[0],
             os.path.join(where, "build", "windows", "app", "gridcollect.exe"))
 
@@ -33,8 +37,8 @@ def build(where):
 class ReproducibleTest(unittest.TestCase):
     def test_two_builds_of_one_commit_are_byte_identical(self):
         with tempfile.TemporaryDirectory() as tmp:
-            first = build(os.path.join(tmp, "one"))
-            second = build(os.path.join(tmp, "elsewhere", "two"))
+            first = build(os.path.join(tmp, "one"), 0o022)
+            second = build(os.path.join(tmp, "elsewhere", "two"), 0o077)
             for a, b in zip(first, second):
                 self.assertTrue(filecmp.cmp(a, b, shallow=False), "%s differs from %s" % (a, b))
 
