@@ -9,7 +9,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop import WHITE, Desktop, Shot  # noqa: E402
-from game import BOUNDS, CAPTIONS, CELL, is_black, is_blue  # noqa: E402
+from game import BOUNDS, CAPTIONS, CELL, is_black, is_blue, program_icon, same_icon  # noqa: E402
 
 # The command that starts the program: the Linux executable, or "wine …/gridcollect.exe".
 COMMAND = shlex.split(os.environ.get("GRIDCOLLECT_COMMAND", "gridcollect"))
@@ -114,9 +114,15 @@ class WindowTest(unittest.TestCase):
         for dpi in (96, 144):
             with self.subTest(dpi=dpi), game(dpi) as s:
                 self.assertIn('"Form1"', s.d.property(s.window, "_NET_WM_NAME"))
+                # The program's own icon, even from the build tree (Wine passes on the
+                # window class's icon, at the sizes of the system's icons).
+                icons = s.d.wait_for(lambda: s.d.icons(s.window),
+                                                     "the window's icon")
+                for size, pixels in icons.items():
+                    self.assertTrue(same_icon(pixels, program_icon(size)),
+                                    "the %d-pixel icon is not the program's" % size)
                 if not WINE:
-                    # Its icon even from the build tree, and the class its desktop entry names.
-                    self.assertIn("Icon (", s.d.property(s.window, "_NET_WM_ICON"))
+                    # The class its desktop entry names.
                     self.assertIn('"gridcollect", "gridcollect"',
                                   s.d.property(s.window, "WM_CLASS"))
                 self.assertTrue(s.maximized())
@@ -180,11 +186,13 @@ class KeyboardTest(unittest.TestCase):
     def test_tab_space_and_enter_press_buttons_arrows_move_nothing_typing_is_overwritten(self):
         with game() as s:
             desktop = s.d
-            s.press("start")
-            desktop.wait_for(lambda: s.marker_cell() == (2, 2), "the marker at (2, 2)")
+            # The focus starts on "start": Space before any click starts a game.
+            desktop.wait_for(s.active, "the game's window to have the focus")
+            desktop.run("xdotool", "key", "space")
+            desktop.wait_for(lambda: s.marker_cell() == (2, 2),
+                             "Space on the focused \"start\" to start a game")
 
-            # Focus is on "start"; four tabs reach "down", and Space, Enter and keypad Enter
-            # press it.
+            # Four tabs reach "down", and Space, Enter and keypad Enter press it.
             desktop.run("xdotool", "key", "Tab", "Tab", "Tab", "Tab", "space")
             desktop.wait_for(lambda: s.marker_cell() == (2, 3), "the marker at (2, 3)")
             desktop.run("xdotool", "key", "Return")
@@ -204,13 +212,19 @@ class KeyboardTest(unittest.TestCase):
             desktop.run("xdotool", "key", "space")
             desktop.wait_for(lambda: s.marker_cell() == (2, 6), "the marker at (2, 6)")
 
-            desktop.run("xdotool", "key", "Right", "Right", "Down", "Left", "Escape")
+            # Arrow keys and Escape on the focused "down" move nothing. Each is pressed with the
+            # focus brought back to "down" (Shift+Tab from the edit box), wherever the one
+            # before moved it.
+            for key in ("Right", "Down", "Left", "Up", "Escape"):
+                s.press("edit")
+                desktop.run("xdotool", "key", "shift+Tab", key)
             desktop.run("xdotool", "sleep", "0.5")
             self.assertEqual(s.marker_cell(), (2, 6), "arrow keys and Escape move nothing")
 
-            # What the user types stays until the next step writes the tally over it.
+            # Tab from "down" reaches the edit box; what the user types there stays until the
+            # next step writes the tally over it.
             s.press("edit")
-            desktop.run("xdotool", "key", "ctrl+a")
+            desktop.run("xdotool", "key", "shift+Tab", "Tab", "ctrl+a")
             desktop.run("xdotool", "type", "99")
             self.assertEqual(s.edit_text(), "99")
             s.press("up")

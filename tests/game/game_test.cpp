@@ -257,10 +257,11 @@ TEST_F(GameTest, StepsBeforeAnyGameAndOutsideTheGrid) {
                                                    Paint(0, 0, gui::clWhite, 12)}))
       << "before a game the surface has the window's 9-point font";
 
-  // Far outside: the grid is neither read nor written (poz[80][25]'s neighbours in memory
-  // are untouched), the marker is still painted.
-  poz[0][0] = poz[80][25] = true;
-  for (const Cell& at : {Cell(81, 25), Cell(-1, 0), Cell(80, 26), Cell(0, -2), Cell(1000, 1000)}) {
+  // Outside: the grid is neither read nor written, the marker is still painted. Row 26 of
+  // a column would be row 0 of the next in memory, and row -1 row 25 of the one before.
+  poz[0][0] = poz[80][25] = poz[5][0] = poz[5][25] = true;
+  for (const Cell& at : {Cell(81, 25), Cell(-1, 0), Cell(80, 26), Cell(0, -2), Cell(4, 26),
+                         Cell(6, -1), Cell(1000, 1000)}) {
     x = at.first - 1;
     y = at.second;
     widgets->calls.clear();
@@ -271,6 +272,8 @@ TEST_F(GameTest, StepsBeforeAnyGameAndOutsideTheGrid) {
   }
   EXPECT_TRUE(poz[0][0]);
   EXPECT_TRUE(poz[80][25]);
+  EXPECT_TRUE(poz[5][0]);
+  EXPECT_TRUE(poz[5][25]);
 }
 
 TEST_F(GameTest, MarkerAndTallyWrapAtThe32BitLimits) {

@@ -118,25 +118,29 @@ class Processes:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     @staticmethod
-    def wait_for(condition, what, timeout=60):
+    def wait_for(condition, what, timeout=20):
         deadline = time.time() + timeout
         while True:
             value = condition()
             if value:
                 return value
             if time.time() > deadline:
-                raise AssertionError("timed out waiting for " + what)
+                raise AssertionError("waited %g s for %s" % (timeout, what))
             time.sleep(0.1)
 
 
 class Desktop(Processes):
-    """Xvfb at 1920 × 1080 with openbox; `dpi` is what Xft.dpi tells programs. With `wine`,
-    also a Wine prefix of its own, set to the same DPI."""
+    """Xvfb at 1920 × 1080 with openbox (none with `window_manager=False`, as on a kiosk or
+    a bare X server); `dpi` is what Xft.dpi tells programs. With `wine`, also a Wine prefix
+    of its own, set to the same DPI."""
 
-    def __init__(self, dpi=96, wine=False):
+    WIDTH, HEIGHT = 1920, 1080
+
+    def __init__(self, dpi=96, wine=False, window_manager=True):
         super().__init__("gridcollect-e2e-")
         self.dpi = dpi
         self.wine = wine
+        self.window_manager = window_manager
         self.display = None
 
     def __enter__(self):
@@ -149,6 +153,13 @@ class Desktop(Processes):
         with open(resources, "w") as f:
             f.write("Xft.dpi: %d\n" % self.dpi)
         self.run("xrdb", "-nocpp", "-merge", resources)
+        if self.window_manager:
+            self._start_window_manager()
+        if self.wine:
+            self._make_wine_prefix()
+        return self
+
+    def _start_window_manager(self):
         self.procs.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                            stderr=subprocess.DEVNULL))
         self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
@@ -159,9 +170,6 @@ class Desktop(Processes):
         self._nudging = threading.Event()
         self._nudger = threading.Thread(target=self._nudge_window_manager, daemon=True)
         self._nudger.start()
-        if self.wine:
-            self._make_wine_prefix()
-        return self
 
     def _nudge_window_manager(self):
         count = 0
@@ -193,7 +201,8 @@ class Desktop(Processes):
         # Xvfb picks a free display itself and writes its number to the pipe.
         read_end, write_end = os.pipe()
         proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx24" % (self.WIDTH, self.HEIGHT), "-nolisten",
              "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -243,6 +252,20 @@ class Desktop(Processes):
 
     def property(self, window, name):
         return self.run("xprop", "-id", window, name)
+
+    def icons(self, window):
+        """The window's icons (_NET_WM_ICON) by size, each a list of ARGB pixels."""
+        out = self.run("xprop", "-id", window, "-len", "100000000", "-notype", "32c",
+                       "_NET_WM_ICON")
+        if "=" not in out:
+            return {}
+        values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+        icons = {}
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            icons[width] = values[2:2 + width * height]
+            values = values[2 + width * height:]
+        return icons
 
     def screenshot(self):
         data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],

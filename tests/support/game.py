@@ -3,6 +3,7 @@ table of the main window's bounds), the field's cells and the glyphs' colours.""
 
 import json
 import os
+import subprocess
 
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app",
                        "form1_bounds.json")) as f:
@@ -21,3 +22,24 @@ def is_blue(c):
 
 def is_black(c):
     return c[0] == c[1] == c[2] < 128
+
+
+def program_icon(size):
+    """The program's own icon at `size` pixels, as the ARGB pixels a window carries."""
+    png = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "hicolor",
+                       "%dx%d" % (size, size), "apps", "gridcollect.png")
+    raw = subprocess.run(["convert", png, "rgba:-"], capture_output=True, check=True,
+                         timeout=30).stdout
+    return [raw[i + 3] << 24 | raw[i] << 16 | raw[i + 1] << 8 | raw[i + 2]
+            for i in range(0, len(raw), 4)]
+
+
+def same_icon(shown, own):
+    """Whether a window's icon shows `own` (ARGB pixels): a widget set may have kept the
+    pixels premultiplied by their alpha on the way, so they are compared so, to within one."""
+    def premultiplied(argb):
+        alpha = argb >> 24
+        return [alpha] + [(argb >> shift & 255) * alpha // 255 for shift in (16, 8, 0)]
+    return len(shown) == len(own) and all(
+        abs(a - b) <= 1 for x, y in zip(shown, own)
+        for a, b in zip(premultiplied(x), premultiplied(y)))
