@@ -2,9 +2,9 @@
 #   cmake --preset windows
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-# The posix thread model: googletest needs std::mutex, which the win32 model lacks; the
-# program itself uses no threads, and with link-time optimisation it carries none of
-# winpthreads either way.
+# The posix thread model: googletest needs std::mutex, which the win32 model lacks. The
+# program itself starts no thread, but libstdc++'s exception handling takes a lock and keeps
+# its state per thread, through winpthreads, which is linked in with it (about 26 KB).
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
@@ -13,13 +13,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# One self-contained .exe: the C and C++ runtimes linked in. Release builds are optimised
-# for size and at link time, keep only the functions and data they reach, and are stripped;
-# no time stamp goes into the PE header, so that two builds of one commit are the same.
+# One self-contained .exe: the C and C++ runtimes linked in. MinSizeRel builds (the windows
+# preset's) are optimised for size (CMake's -Os) and at link time, keep only the functions
+# and data they reach, and are stripped; no time stamp goes into the PE header, so that two
+# builds of one commit are the same.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_C_FLAGS_RELEASE_INIT "-Os -DNDEBUG -ffunction-sections -fdata-sections")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os -DNDEBUG -ffunction-sections -fdata-sections")
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s -Wl,--gc-sections -Wl,--no-insert-timestamp")
-set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+# -fno-ipa-sra: this mingw GCC 12, with -Os and link-time optimisation together, crashes
+# (internal compiler error in binds_to_current_def_p) on a clone that IPA-SRA makes of
+# std::vector::emplace_back in the contract tests.
+set(CMAKE_C_FLAGS_MINSIZEREL_INIT "-ffunction-sections -fdata-sections -fno-ipa-sra")
+set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-ffunction-sections -fdata-sections -fno-ipa-sra")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s -Wl,--gc-sections -Wl,--no-insert-timestamp")
+set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
 # Tests of the cross-built executables run under Wine, each on a private desktop.
 set(CMAKE_CROSSCOMPILING_EMULATOR python3 "${CMAKE_CURRENT_LIST_DIR}/../tests/support/run_in_wine.py")

@@ -280,9 +280,10 @@ class Win32WidgetSet::Window {
 
 std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
   if (!CanCreateWindows()) {
-    std::fprintf(stderr,
-                 "cannot start the Win32 widget set: no display could be opened (the window "
-                 "system creates no windows)\n");
+    std::fputs(
+        "cannot start the Win32 widget set: no display could be opened (the window system "
+        "creates no windows)\n",
+        stderr);
     return nullptr;
   }
   return std::make_unique<Win32WidgetSet>();
@@ -369,7 +370,10 @@ void Win32WidgetSet::Run() {
 }
 
 void Win32WidgetSet::ReportError(std::string_view message) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+  // Written as it is: the C runtime's formatting (and its floating point) stays out of the
+  // executable.
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  std::fputc('\n', stderr);
   std::fflush(stderr);
   HWND owner = windows_.empty() ? nullptr : windows_.front()->Hwnd();
   MessageBoxW(owner, Wide(message).c_str(), L"Error", MB_OK | MB_ICONERROR);

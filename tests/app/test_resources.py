@@ -1,5 +1,6 @@
 """The Windows executable's resources, imports and size: the application manifest, the
-MAINICON icon, no version record, no DLL beyond those of the system, and at most 256 KiB.
+MAINICON icon, no version record, no DLL beyond those of the system, and at most 200,000
+bytes.
 
     test_resources.py gridcollect.exe
 """
@@ -85,7 +86,7 @@ class ResourcesTest(unittest.TestCase):
         self.assertEqual((len(SIZES), SIZES[0], SIZES[-1]), (8, 16, 256))
 
     def test_executable_is_small(self):
-        self.assertLessEqual(os.path.getsize(EXE), 256 * 1024)
+        self.assertLessEqual(os.path.getsize(EXE), 200000)
 
     def test_imports_only_system_dlls(self):
         dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", EXE], capture_output=True,
