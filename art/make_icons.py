@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Renders gridcollect's icon from its scalable master, hicolor/scalable/apps/gridcollect.svg,
-at every size it ships in: the PNGs of the Linux desktop (hicolor/NxN/apps/gridcollect.png)
-and the Windows icon gridcollect.ico, which stores those PNGs as they are (32-bit with
-alpha, compressed). Needs rsvg-convert (Debian: librsvg2-bin), ImageMagick's convert, which
+at every size it ships in: the PNGs of the Linux desktop (hicolor/NxN/apps/gridcollect.png),
+the Windows icon gridcollect.ico, which stores those PNGs as they are (32-bit with alpha,
+compressed), and the window icon of the Linux program (window-icon/N.rgba): the sizes of
+WINDOW_SIZES as plain RGBA pixels, which the program hands to the window system without
+decoding anything. Needs rsvg-convert (Debian: librsvg2-bin), ImageMagick's convert, which
 writes the PNGs as small as it can, and icotool (icoutils).
 
     art/make_icons.py
@@ -15,6 +17,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MASTER = os.path.join(HERE, "hicolor", "scalable", "apps", "gridcollect.svg")
 # The sizes the icon ships in, here and nowhere else.
 SIZES = (16, 24, 32, 48, 64, 96, 128, 256)
+# The sizes a window manager shows a window's own icon at, in title bars, task bars and
+# switchers; larger pictures of the program come from its desktop entry's icon.
+WINDOW_SIZES = (16, 24, 32, 48, 64)
 
 
 def png_path(size):
@@ -33,6 +38,17 @@ def main():
     for size in SIZES:
         ico += ["--raw", png_path(size)]
     subprocess.run(ico, check=True)
+    write_window_icons()
+
+
+def write_window_icons():
+    os.makedirs(os.path.join(HERE, "window-icon"), exist_ok=True)
+    for size in WINDOW_SIZES:
+        pixels = subprocess.run(["convert", png_path(size), "-depth", "8", "rgba:-"],
+                                check=True, capture_output=True).stdout
+        assert len(pixels) == size * size * 4, size
+        with open(os.path.join(HERE, "window-icon", "%d.rgba" % size), "wb") as f:
+            f.write(pixels)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace gui::qt {
@@ -34,45 +35,69 @@ void PushButton::Report() {
   if (events_ != nullptr) events_->Clicked(handle_);
 }
 
-void TiledField::Draw(QPainter& p, const QRect& rect) const {
-  const auto one = tiles_.find({rect.left() / kTile, rect.top() / kTile});
-  const QRect oneWhere = one == tiles_.end() ? QRect()
-                                             : QRect(one->first.first * kTile,
-                                                     one->first.second * kTile, kTile, kTile);
-  if (!oneWhere.contains(rect)) p.fillRect(rect, background_);  // not all one tile's
-  for (const auto& [at, tile] : tiles_) {
-    const QRect where(at.first * kTile, at.second * kTile, kTile, kTile);
-    const QRect shown = where & rect;
-    if (!shown.isEmpty()) p.drawImage(shown, tile, shown.translated(-where.topLeft()));
+void PaintRecord::Add(Painting painting) {
+  const QRect covered = painting.box & painting.area;
+  QRect freed;  // where paintings were dropped
+  std::erase_if(paintings_, [&](const Painting& p) {
+    const bool hidden = covered.contains(p.area);
+    if (hidden) freed |= p.area;
+    return hidden;
+  });
+  paintings_.push_back(std::move(painting));
+  // Background painted where nothing painted before it shows changes nothing. That can
+  // have become so for the new painting and for those over a dropped one; dropping one
+  // can make it so for those after it.
+  for (std::size_t i = 0; i < paintings_.size();) {
+    const Painting& p = paintings_[i];
+    const bool recheck = i + 1 == paintings_.size() || p.area.intersects(freed);
+    const auto before = paintings_.begin() + std::ptrdiff_t(i);
+    if (recheck && OnlyBackground(p) &&
+        std::none_of(paintings_.begin(), before,
+                     [&p](const Painting& b) { return b.area.intersects(p.area); })) {
+      freed |= p.area;
+      paintings_.erase(before);
+    } else {
+      ++i;
+    }
   }
 }
 
-void TiledField::KeepOnly(const QRect& area) {
-  for (auto it = tiles_.begin(); it != tiles_.end();) {
-    const QRect where(it->first.first * kTile, it->first.second * kTile, kTile, kTile);
-    const QRect kept = where & area;
-    if (kept.isEmpty()) {
-      it = tiles_.erase(it);
-      continue;
+void PaintRecord::KeepOnly(const QRect& area) {
+  for (Painting& p : paintings_) {
+    const QRect kept = p.area & area;
+    p.whole = p.whole && kept == p.area;
+    p.area = kept;
+  }
+  std::erase_if(paintings_, [](const Painting& p) { return p.area.isEmpty(); });
+}
+
+void PaintRecord::Draw(QPainter& p, const QRect& rect) const {
+  p.fillRect(rect, background_);
+  const QFont* font = nullptr;
+  for (const Painting& painting : paintings_) {
+    if (!painting.area.intersects(rect)) continue;
+    if (!painting.whole) {
+      p.save();
+      p.setClipRect(painting.area, Qt::IntersectClip);
     }
-    if (kept != where) {
-      QImage& tile = it->second;
-      QImage cut(kTile, kTile, QImage::Format_RGB32);
-      cut.fill(background_);
-      QPainter p(&cut);
-      const QRect inTile = kept.translated(-where.topLeft());
-      p.drawImage(inTile, tile, inTile);
-      p.end();
-      tile = std::move(cut);
+    p.fillRect(painting.box, painting.brush);
+    if (font == nullptr || painting.font != *font) {
+      font = &painting.font;
+      p.setFont(*font);
     }
-    ++it;
+    p.setPen(painting.ink);
+    p.drawStaticText(painting.box.topLeft(), painting.text);
+    if (!painting.whole) {
+      p.restore();
+      font = nullptr;
+    }
   }
 }
 
 FieldWindow::FieldWindow(const WindowDesc& desc, const QScreen* screen, int scale)
     : scale_(scale),
       background_(ToQColor(desc.color)),
-      field_(background_),
+      record_(background_),
       state_(desc.windowState) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle(QString::fromStdString(desc.caption));
@@ -144,27 +169,24 @@ void FieldWindow::PaintText(int x, int y, std::string_view text, const FontDesc&
     selected.laidOut.prepare(QTransform(), selected.font);
   }
   const QRect box = selected.box.translated(x, y);
-  const QRect area = (box | selected.ink.translated(x, y)) & ToDevice(rect());
+  const QRect extent = box | selected.ink.translated(x, y);
+  const QRect area = extent & ToDevice(rect());
   if (area.isEmpty()) return;
-  field_.PaintOn(area, [&](QPainter& p) {
-    p.fillRect(box, ToQColor(brush));
-    p.setFont(selected.font);
-    p.setPen(ToQColor(font.color));
-    p.drawStaticText(x, y, selected.laidOut);
-  });
+  record_.Add({box, area, area == extent, selected.font, selected.laidOut, ToQColor(font.color),
+               ToQColor(brush)});
   update(Covering(area));
 }
 
 void FieldWindow::RefreshWindow() {
-  field_.Clear();
+  record_.Clear();
   repaint();
 }
 
 void FieldWindow::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  p.scale(1.0 / scale_, 1.0 / scale_);  // device pixels from here on
+  if (scale_ != 1) p.scale(1.0 / scale_, 1.0 / scale_);  // device pixels from here on
   const QRect exposed = ToDevice(e->rect());
-  field_.Draw(p, exposed);
+  record_.Draw(p, exposed);
   // Where a control leaves its own pixels unpainted (rounded corners), the window's
   // background shows, never the field under it.
   for (QObject* child : children()) {
@@ -179,7 +201,7 @@ void FieldWindow::paintEvent(QPaintEvent* e) {
 // What a shrunk window no longer covers is forgotten: growing again shows the background
 // there.
 void FieldWindow::resizeEvent(QResizeEvent* e) {
-  field_.KeepOnly(ToDevice(rect()));
+  record_.KeepOnly(ToDevice(rect()));
   QWidget::resizeEvent(e);
 }
 
@@ -189,7 +211,7 @@ bool FieldWindow::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::Expose && watched == windowHandle()) {
     const bool exposed = windowHandle()->isExposed();
     if (exposed && !exposed_) {
-      field_.Clear();
+      record_.Clear();
       update();
     }
     exposed_ = exposed;

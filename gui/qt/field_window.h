@@ -2,16 +2,14 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QStaticText>
 #include <QWidget>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "gui/widgetset.h"
 
@@ -35,49 +33,46 @@ class PushButton : public QPushButton {
 };
 
 // The unremembered picture: what was painted on the client area since it was last blanked,
-// in device pixels, kept in tiles that exist only where something was painted. A blank
-// field holds no pixels, whatever the size of the window.
-class TiledField {
+// as the paintings themselves, in order, drawn again whenever the window system asks for a
+// repaint. A painting is dropped as soon as later ones hide it: an opaque box painted later
+// covers it whole, or it paints only the background over nothing left to hide. What is kept
+// is so bounded by what the window shows, however long the game goes on.
+class PaintRecord {
  public:
-  explicit TiledField(QColor background) : background_(background) {}
+  // One text painted opaquely, in device pixels.
+  struct Painting {
+    QRect box;   // the character box, filled with the brush
+    QRect area;  // what it painted: box and glyphs, within the client area then and since
+    bool whole;  // whether `area` is all of box and glyphs: nothing of them to cut off
+    QFont font;
+    QStaticText text;  // shaped once, drawn with its top-left corner at the box's
+    QColor ink;
+    QColor brush;
+  };
 
-  void Clear() { tiles_.clear(); }
-  // Forgets what lies outside `area` (device pixels), as a window forgets what it no longer
-  // covers.
+  explicit PaintRecord(QColor background) : background_(background) {}
+
+  void Clear() { paintings_.clear(); }
+  void Add(Painting painting);
+  // Forgets what lies outside `area`, as a window forgets what it no longer covers.
   void KeepOnly(const QRect& area);
-
-  // Runs paint(painter) on each tile that `area` (device pixels, not negative) touches.
-  template <class Paint>
-  void PaintOn(const QRect& area, Paint paint) {
-    for (int ty = area.top() / kTile; ty <= area.bottom() / kTile; ++ty) {
-      for (int tx = area.left() / kTile; tx <= area.right() / kTile; ++tx) {
-        QImage& tile = tiles_[{tx, ty}];
-        if (tile.isNull()) {
-          tile = QImage(kTile, kTile, QImage::Format_RGB32);
-          tile.fill(background_);
-        }
-        QPainter p(&tile);
-        p.translate(-tx * kTile, -ty * kTile);
-        paint(p);
-      }
-    }
-  }
-
-  // Draws the field inside `rect` (device pixels): the background where nothing was painted.
+  // Draws the picture inside `rect`: the background, then every painting there, in order.
   void Draw(QPainter& p, const QRect& rect) const;
 
-  std::size_t Pixels() const { return tiles_.size() * kTile * kTile; }
+  std::size_t Size() const { return paintings_.size(); }
 
  private:
-  static constexpr int kTile = 128;
+  bool OnlyBackground(const Painting& p) const {
+    return p.brush == background_ && p.ink == background_;
+  }
 
   QColor background_;
-  std::map<std::pair<int, int>, QImage> tiles_;
+  std::vector<Painting> paintings_;
 };
 
-// The main window. What the program paints lands in the field, drawn under the controls;
-// the window system's repaints (after the window was hidden or minimised) blank it, so
-// painting stays unremembered.
+// The main window. What the program paints is recorded and drawn under the controls; the
+// window system's repaints after the window was hidden or minimised blank it, so painting
+// stays unremembered.
 //
 // The class library thinks in device pixels. Qt lays widgets out in logical pixels, which
 // are `scale` device pixels (the screen's device pixel ratio: 2 on a Wayland output at
@@ -102,7 +97,7 @@ class FieldWindow : public QWidget {
   void RefreshCanvas() { selected_.reset(); }
 
   int FontSelections() const { return fontSelections_; }
-  std::size_t FieldPixels() const { return field_.Pixels(); }
+  std::size_t KeptPaintings() const { return record_.Size(); }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -128,7 +123,7 @@ class FieldWindow : public QWidget {
 
   int scale_;
   QColor background_;
-  TiledField field_;
+  PaintRecord record_;
   std::optional<Selected> selected_;
   int fontSelections_ = 0;
   WindowState state_;

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QResource>
 #include <QScreen>
 #include <atomic>
 #include <cmath>
@@ -115,11 +116,19 @@ QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
 }
 
 // The executable's icon, compiled in as Qt resources under :/MAINICON/ (the Windows
-// executable carries it as the MAINICON resource).
+// executable carries it as the MAINICON resource): N.rgba holds N x N pixels, RGBA, stored
+// uncompressed and used in place.
 QIcon MainIcon() {
   QIcon icon;
-  for (const QFileInfo& image : QDir(QStringLiteral(":/MAINICON")).entryInfoList(QDir::Files)) {
-    icon.addFile(image.filePath());
+  for (const QFileInfo& file : QDir(QStringLiteral(":/MAINICON")).entryInfoList(QDir::Files)) {
+    const QResource pixels(file.filePath());
+    bool sized = false;
+    const int size = file.baseName().toInt(&sized);
+    if (!sized || pixels.compressionAlgorithm() != QResource::NoCompression ||
+        pixels.size() != qint64(size) * size * 4) {
+      continue;
+    }
+    icon.addPixmap(QPixmap::fromImage(QImage(pixels.data(), size, size, QImage::Format_RGBA8888)));
   }
   return icon;
 }
@@ -195,8 +204,8 @@ int QtWidgetSet::FontSelections(Handle window) const {
   return Window(window).FontSelections();
 }
 
-std::size_t QtWidgetSet::FieldPixels(Handle window) const {
-  return Window(window).FieldPixels();
+std::size_t QtWidgetSet::KeptPaintings(Handle window) const {
+  return Window(window).KeptPaintings();
 }
 
 TRect QtWidgetSet::DeviceBounds(Handle control) const {

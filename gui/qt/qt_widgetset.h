@@ -41,8 +41,8 @@ class QtWidgetSet : public WidgetSet {
   TRect DeviceBounds(Handle control) const;
   // How often a font has been selected for painting on a window, for tests.
   int FontSelections(Handle window) const;
-  // Pixels the window keeps of what was painted on it since it was last blanked.
-  std::size_t FieldPixels(Handle window) const;
+  // How many of the paintings since the window was last blanked it keeps.
+  std::size_t KeptPaintings(Handle window) const;
 
  private:
   qt::FieldWindow& Window(Handle h) const;

@@ -86,9 +86,9 @@ class QtBackend : public ContractBackend {
   }
 };
 
-// Qt keeps the unremembered picture itself: only where something was painted, and never
-// more than the client area shows, whatever the screen's pixels per inch.
-TEST(QtFieldTest, HoldsPixelsOnlyWhereSomethingWasPainted) {
+// Qt redraws the unremembered picture from the paintings it keeps: only those that still
+// show, however long the game goes on, whatever the screen's pixels per inch.
+TEST(QtFieldTest, KeepsOnlyThePaintingsThatStillShow) {
   TApplication app;
   app.Scaled = true;
   app.Initialize(std::make_unique<QtWidgetSet>());
@@ -99,23 +99,27 @@ TEST(QtFieldTest, HoldsPixelsOnlyWhereSomethingWasPainted) {
   auto& qt = Qt(*app.Widgets());
   Backend().Settle(qt);
   const Handle window = form->WidgetHandle();
-  const QSize client = qt.Widget(window)->size();
-  ASSERT_LE(client.width(), 1920) << "maximised on the 1920 x 1080 screen";
-  EXPECT_EQ(qt.FieldPixels(window), 0u) << "a blank field holds no pixels";
+  EXPECT_EQ(qt.KeptPaintings(window), 0u) << "a blank field keeps nothing";
 
   game::StartGame(*form, 7);
-  Backend().Settle(qt);
-  const std::size_t game = qt.FieldPixels(window);
-  EXPECT_GT(game, 0u);
-  // Tiles never reach far past the client area; at ordinary resolutions a game's glyphs
-  // need a small part of it.
-  EXPECT_LE(game, std::size_t(client.width() + 64) * std::size_t(client.height() + 64));
-  if (form->PixelsPerInch <= 144) {
-    EXPECT_LE(game, std::size_t(client.width()) * std::size_t(client.height()) / 8);
+  EXPECT_GT(qt.KeptPaintings(window), 0u);
+  EXPECT_LE(qt.KeptPaintings(window), 12u) << "the items and the marker";
+
+  // Back and forth over the field row by row, over every item: about 3,000 paintings, and
+  // all that still shows at the end is the marker and the white box that wiped the cell it
+  // came from.
+  for (int row = 0; row < 24; ++row) {
+    for (int i = 0; i < 60; ++i) {
+      game::Step(row % 2 == 0 ? game::Direction::Right : game::Direction::Left, form->Canvas,
+                 *form->Edit1);
+    }
+    game::Step(game::Direction::Down, form->Canvas, *form->Edit1);
   }
+  Backend().Settle(qt);
+  EXPECT_LE(qt.KeptPaintings(window), 2u);
 
   form->Refresh();
-  EXPECT_EQ(qt.FieldPixels(window), 0u) << "blanking drops every pixel";
+  EXPECT_EQ(qt.KeptPaintings(window), 0u) << "blanking drops every painting";
 }
 
 }  // namespace
