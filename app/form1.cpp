@@ -1,10 +1,7 @@
 #include "app/form1.h"
 
+#include "app/form1_layout.h"
 #include "game/play.h"
-
-namespace app {
-extern const std::string_view kForm1Layout;  // form1.json, compiled in
-}
 
 TForm1* Form1 = nullptr;
 

@@ -1,13 +1,21 @@
-# Run with -P: writes OUTPUT, a C++ source defining NAMESPACE::SYMBOL from the bytes of INPUT.
+# Run with -P: writes OUTPUT, a C++ source defining NAMESPACE::SYMBOL from the bytes of INPUT,
+# and HEADER (included as INCLUDE), which declares it.
 file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" hexlen)
 math(EXPR size "${hexlen} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
-file(WRITE "${OUTPUT}"
-  "// Generated from ${INPUT}; do not edit.\n"
+get_filename_component(name "${INPUT}" NAME)
+file(WRITE "${HEADER}"
+  "// Generated: the bytes of ${name}, compiled in; do not edit.\n"
+  "#pragma once\n"
   "#include <string_view>\n"
-  "namespace {\nconstexpr char kBytes[] = {${bytes} '\\0'};\n}\n"
   "namespace ${NAMESPACE} {\n"
   "extern const std::string_view ${SYMBOL};\n"
+  "}\n")
+file(WRITE "${OUTPUT}"
+  "// Generated from ${INPUT}; do not edit.\n"
+  "#include \"${INCLUDE}\"\n"
+  "namespace {\nconstexpr char kBytes[] = {${bytes} '\\0'};\n}\n"
+  "namespace ${NAMESPACE} {\n"
   "const std::string_view ${SYMBOL}{kBytes, ${size}};\n"
   "}\n")

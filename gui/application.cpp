@@ -14,8 +14,18 @@ bool RequireDerivedFormResource = false;
 TApplication Application;
 
 TApplication::~TApplication() {
+  FreeAll();
+}
+
+// The forms and their windows, then the widget set, while the platform is still whole.
+void TApplication::FreeAll() {
   clickTargets_.clear();
-  forms_.clear();  // controls belong to the widget set's windows: free forms first
+  if (widgets_ != nullptr) {
+    for (auto form = forms_.rbegin(); form != forms_.rend(); ++form) {
+      widgets_->DeleteWindow((*form)->handle_);
+    }
+  }
+  forms_.clear();
   widgets_.reset();
 }
 
@@ -32,14 +42,21 @@ void TApplication::Run() {
   }
   main->Show();
   widgets_->Run();
-  // The loop has ended: free the windows and the widget set now, while the platform is
-  // still whole, rather than among the process's static destructors.
-  clickTargets_.clear();
-  forms_.clear();
-  widgets_.reset();
+  // The loop has ended: free the windows and the widget set now, rather than among the
+  // process's static destructors.
+  FreeAll();
 }
 
-void TApplication::Clicked(Handle button) {
+void TApplication::CloseRequested(WindowHandle window) {
+  TForm* main = MainForm();
+  if (main != nullptr && window == main->handle_) {
+    widgets_->Quit();
+  } else {
+    widgets_->HideWindow(window);
+  }
+}
+
+void TApplication::Clicked(ControlHandle button) {
   const auto target = clickTargets_.find(button);
   if (target == clickTargets_.end()) return;
   try {
@@ -62,6 +79,7 @@ void TApplication::ShowException(std::string_view where) {
 }
 
 bool TApplication::Build(TForm& form) {
+  const bool main = forms_.empty();
   try {
     const std::string_view stored = form.StoredLayout();
     FormLayout layout;
@@ -80,8 +98,12 @@ bool TApplication::Build(TForm& form) {
     CreateWidgets(form, Scaled ? ScaleLayout(layout, ppi) : layout, std::move(bound));
     return true;
   } catch (...) {
-    ShowException("cannot create the main window");
-    exitCode_ = 1;
+    if (main) {
+      ShowException("cannot create the main window");
+      exitCode_ = 1;
+    } else {
+      ShowException("cannot create the form " + std::string(form.ClassName()));
+    }
     return false;
   }
 }
@@ -133,15 +155,15 @@ std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
     std::unique_ptr<TControl> control;
     if (c.kind == ControlKind::Button) {
       auto button = std::make_unique<TButton>();
-      button->Caption = c.text;
+      button->caption_ = c.text;
       if (!c.onClick.empty()) button->OnClick = *method(c.onClick);
       control = std::move(button);
     } else {
       control = std::make_unique<TEdit>();
     }
     control->Name = c.name;
-    control->TabOrder = c.tabOrder;
-    control->AccessibleName = c.accessibleName;
+    control->tabOrder_ = c.tabOrder;
+    control->accessibleName_ = c.accessibleName;
     if (!field(c.name)->assign(control.get())) {
       throw LayoutError(where + ", component " + Shown(c.name) + ": the field of " + className +
                         " is of another kind");
@@ -157,8 +179,8 @@ void TApplication::CreateWidgets(TForm& form, const FormLayout& layout,
                                  std::vector<BoundControl> bound) {
   const int fontPixels = FontPixels(kDefaultFontPoints, form.PixelsPerInch);
   form.Name = layout.name;
-  form.Caption = layout.caption;
-  form.Color = layout.color;
+  form.caption_ = layout.caption;
+  form.color_ = layout.color;
   form.Canvas.Brush.Color = layout.color;
   form.widgets_ = widgets_.get();
   form.handle_ = widgets_->NewWindow(
@@ -177,7 +199,7 @@ void TApplication::CreateWidgets(TForm& form, const FormLayout& layout,
   for (const std::size_t i : order) {
     const ControlLayout& c = layout.controls[i];
     TControl& control = *bound[i].control;
-    control.BoundsRect = c.bounds;
+    control.bounds_ = c.bounds;
     control.widgets_ = widgets_.get();
     control.handle_ = widgets_->NewControl(
         form.handle_, {c.kind, c.bounds, c.text, fontPixels, c.accessibleName});

@@ -34,8 +34,8 @@ class TApplication : private WidgetEvents {
   void Initialize(std::unique_ptr<WidgetSet> widgets);
 
   // Builds a form of class F from its stored layout and stores it in `ref`; the first form
-  // becomes the main window. A refused layout is reported, `ref` stays empty and Run
-  // returns at once with a non-zero ExitCode.
+  // becomes the main window. A refused layout is reported and `ref` stays empty; when it is
+  // the main window's, Run returns at once with a non-zero ExitCode.
   template <class F>
   void CreateForm(F*& ref) {
     if (widgets_ == nullptr || exitCode_ != 0) return;
@@ -45,7 +45,8 @@ class TApplication : private WidgetEvents {
     forms_.push_back(std::move(form));
   }
 
-  // Shows the main window and runs the message loop until it closes; then frees the forms.
+  // Shows the main window and runs the message loop until the user closes it; then frees
+  // the forms, their windows and the widget set.
   void Run();
   int ExitCode() const { return exitCode_; }
 
@@ -67,14 +68,18 @@ class TApplication : private WidgetEvents {
     std::string handler;
   };
 
-  void Clicked(Handle button) override;
+  void Clicked(ControlHandle button) override;
+  // Closing the main window ends the program; any other window is hidden, and freed with
+  // the rest when the program ends.
+  void CloseRequested(WindowHandle window) override;
   bool Build(TForm& form);
+  void FreeAll();
   std::vector<BoundControl> Bind(TForm& form, const FormLayout& stored) const;
   void CreateWidgets(TForm& form, const FormLayout& layout, std::vector<BoundControl> bound);
 
   std::unique_ptr<WidgetSet> widgets_;
   std::vector<std::unique_ptr<TForm>> forms_;
-  std::map<Handle, ClickTarget> clickTargets_;
+  std::map<ControlHandle, ClickTarget> clickTargets_;
   int exitCode_ = 0;
 };
 

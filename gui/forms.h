@@ -42,26 +42,40 @@ class TComponent : public TObject {
   std::string Name;
 };
 
+// A control of a form. Its layout is the stored one, scaled; its bounds may be changed
+// later, its tab order and accessible name are fixed once the form is built.
 class TControl : public TComponent {
  public:
-  TRect BoundsRect;
-  int TabOrder = 0;
-  std::string AccessibleName;  // what assistive tools call it; empty: its caption
-  Handle WidgetHandle() const { return handle_; }
+  const TRect& BoundsRect() const { return bounds_; }
+  // Moves and sizes the control on screen (client pixels).
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  int TabOrder() const { return tabOrder_; }
+  // What assistive tools call it; empty: its caption.
+  const std::string& AccessibleName() const { return accessibleName_; }
+  ControlHandle WidgetHandle() const { return handle_; }
 
  protected:
   friend class TApplication;
   WidgetSet* widgets_ = nullptr;
-  Handle handle_ = 0;
+  ControlHandle handle_{};
+  TRect bounds_;
+  int tabOrder_ = 0;
+  std::string accessibleName_;
 };
 
 class TButton : public TControl {
  public:
-  std::string Caption;
+  const std::string& Caption() const { return caption_; }
+  // Shows `caption` on the button.
+  void SetCaption(std::string_view caption);
   TNotifyEvent OnClick;
 
   // What a press does: runs OnClick with the button as the sender.
   void Click();
+
+ private:
+  friend class TApplication;
+  std::string caption_;
 };
 
 // Single-line edit box. The user may type into it; the program only sets its text.
@@ -118,8 +132,11 @@ class TForm : public TComponent {
   // Declares the component fields and handlers the stored layout may name.
   virtual void Publish(Published&) {}
 
-  std::string Caption;
-  TColor Color = clWhite;
+  const std::string& Caption() const { return caption_; }
+  // Shows `caption` as the window's title.
+  void SetCaption(std::string_view caption);
+  // The background colour, fixed once the form is built.
+  TColor Color() const { return color_; }
   double PixelsPerInch = kDesignPpi;  // of the screen the window opened on
   TCanvas Canvas;
 
@@ -127,7 +144,7 @@ class TForm : public TComponent {
   void Refresh();
   void Show();
   TComponent* FindComponent(std::string_view name) const;
-  Handle WidgetHandle() const { return handle_; }
+  WindowHandle WidgetHandle() const { return handle_; }
   // The widget set the window lives on, for the platform's services (its tick count).
   WidgetSet& Widgets() const { return *widgets_; }
 
@@ -135,7 +152,9 @@ class TForm : public TComponent {
   friend class TApplication;
   friend class TCanvas;
   WidgetSet* widgets_ = nullptr;
-  Handle handle_ = 0;
+  WindowHandle handle_{};
+  std::string caption_;
+  TColor color_ = clWhite;
   std::vector<std::unique_ptr<TControl>> components_;
 };
 

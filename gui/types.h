@@ -29,8 +29,11 @@ struct TRect {
 enum class ControlKind { Button, Edit };
 enum class WindowState { Normal, Minimized, Maximized };
 
-// Identifies a window or control inside one widget set.
-using Handle = std::size_t;
+// Names a window, or a control, of one widget set, which hands them out. The two kinds do
+// not convert into each other or from numbers: passing one where the other is meant does
+// not compile.
+enum class WindowHandle : std::uint32_t {};
+enum class ControlHandle : std::uint32_t {};
 
 // Coordinates and sizes handed to a widget set stay within this range on every platform;
 // anything further out is far outside any client area.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,8 @@ struct WindowDesc {
 // the order they were created.
 struct ControlDesc {
   ControlKind kind = ControlKind::Button;
-  TRect bounds;
-  std::string text;
+  TRect bounds{};
+  std::string text{};
   int fontPixels = 12;
   std::string accessibleName{};  // for assistive tools; empty: the platform's own (caption)
 };
@@ -35,12 +36,22 @@ struct FontDesc {
   friend bool operator==(const FontDesc&, const FontDesc&) = default;
 };
 
+// A handle given to a widget set that names none of its windows or controls: never handed
+// out, or its window deleted. Every widget set throws it, and does nothing else.
+class UnknownHandle : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
 // What the user does, as a widget set reports it.
 class WidgetEvents {
  public:
   virtual ~WidgetEvents() = default;
   // A push button was pressed (mouse or keyboard).
-  virtual void Clicked(Handle button) = 0;
+  virtual void Clicked(ControlHandle button) = 0;
+  // The user asked to close a window (its close box, Alt+F4, the system menu). The window
+  // stays as it is: what happens is the class library's to decide.
+  virtual void CloseRequested(WindowHandle window) = 0;
 };
 
 // The one narrow interface between the backend-neutral class library and a platform.
@@ -59,24 +70,35 @@ class WidgetSet {
   // Milliseconds since the system started, truncated to 32 bits.
   virtual std::uint32_t TickCount() = 0;
 
-  virtual Handle NewWindow(const WindowDesc& desc) = 0;
-  virtual Handle NewControl(Handle window, const ControlDesc& desc) = 0;
-  virtual void ShowWindow(Handle window) = 0;
-  virtual void SetControlText(Handle control, std::string_view text) = 0;
+  virtual WindowHandle NewWindow(const WindowDesc& desc) = 0;
+  virtual ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) = 0;
+  virtual void ShowWindow(WindowHandle window) = 0;
+  virtual void HideWindow(WindowHandle window) = 0;
+  // Deletes a window with its controls; their handles name nothing from then on.
+  virtual void DeleteWindow(WindowHandle window) = 0;
+  virtual void SetWindowCaption(WindowHandle window, std::string_view caption) = 0;
+  // A button's caption or an edit box's text.
+  virtual void SetControlText(ControlHandle control, std::string_view text) = 0;
+  // Moves and sizes a control: client pixels of its window.
+  virtual void SetControlBounds(ControlHandle control, const TRect& bounds) = 0;
 
   // Paints `text` opaquely with its top-left corner at client pixel (x, y): the character
   // box is filled with `brush`, then the glyphs are drawn in the font's colour. Clipped to
-  // the client area, never over a control; shown at once and not remembered.
-  virtual void PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
-                         TColor brush) = 0;
+  // the client area, never over a control; not remembered. It is on screen before the next
+  // input is handled: at once, or when control goes back to the event loop.
+  virtual void PaintText(WindowHandle window, int x, int y, std::string_view text,
+                         const FontDesc& font, TColor brush) = 0;
   // Repaints the whole window before returning: the client area shows only its background
   // colour and the controls.
-  virtual void RefreshWindow(Handle window) = 0;
+  virtual void RefreshWindow(WindowHandle window) = 0;
   // Drops the drawing objects selected for painting on the window.
-  virtual void RefreshCanvas(Handle window) = 0;
+  virtual void RefreshCanvas(WindowHandle window) = 0;
 
-  // Runs the message loop until the main window closes.
+  // Runs the message loop until Quit. A platform whose loop cannot be entered and left again
+  // (a browser's) hands control to its loop and does not return.
   virtual void Run() = 0;
+  // Ends the message loop: Run returns once the event being handled is done.
+  virtual void Quit() = 0;
   // Tells the user of a failure: stderr, and a message box where the platform can show one.
   virtual void ReportError(std::string_view message) = 0;
 

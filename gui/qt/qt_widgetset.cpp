@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "gui/platform/platform.h"
-#include "gui/qt/field_window.h"
+#include "gui/qt/push_button.h"
+#include "gui/qt/window.h"
 
 #ifndef GRIDCOLLECT_APP_ID
 #define GRIDCOLLECT_APP_ID "gridcollect"
@@ -111,7 +112,7 @@ void NoAnswer(int) {
 
 // Role and name for assistive tools: the main window is a frame named by its title.
 QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
-  auto* window = dynamic_cast<qt::FieldWindow*>(object);
+  auto* window = dynamic_cast<qt::Window*>(object);
   return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
@@ -184,6 +185,8 @@ QtWidgetSet::QtWidgetSet() {
   for (const std::string& m : startupMessages) std::fprintf(stderr, "%s\n", m.c_str());
   startupMessages.clear();
 
+  // The class library decides what closing a window does.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QStringLiteral(GRIDCOLLECT_APP_ID));
   QApplication::setWindowIcon(MainIcon());
   QAccessible::installFactory(AccessibleWindow);
@@ -191,28 +194,24 @@ QtWidgetSet::QtWidgetSet() {
 
 QtWidgetSet::~QtWidgetSet() {
   QAccessible::removeFactory(AccessibleWindow);
-  for (QWidget* window : windows_) delete window;  // and with it its controls
-  widgets_.clear();
+  for (qt::Window* window : windows_) delete window;  // and with it its controls
   app_.reset();
 }
 
-qt::FieldWindow& QtWidgetSet::Window(Handle h) const {
-  return *static_cast<qt::FieldWindow*>(widgets_.at(h));
+qt::Window& QtWidgetSet::Window(WindowHandle window) const {
+  const auto i = static_cast<std::size_t>(window);
+  if (i >= windows_.size() || windows_[i] == nullptr) {
+    throw UnknownHandle("no window with handle " + std::to_string(i));
+  }
+  return *windows_[i];
 }
 
-int QtWidgetSet::FontSelections(Handle window) const {
-  return Window(window).FontSelections();
-}
-
-std::size_t QtWidgetSet::KeptPaintings(Handle window) const {
-  return Window(window).KeptPaintings();
-}
-
-TRect QtWidgetSet::DeviceBounds(Handle control) const {
-  QWidget* widget = widgets_.at(control);
-  const auto* window = static_cast<const qt::FieldWindow*>(widget->window());
-  const QRect r = window->ToDevice(widget->geometry());
-  return {r.x(), r.y(), r.width(), r.height()};
+QWidget& QtWidgetSet::Control(ControlHandle control) const {
+  const auto i = static_cast<std::size_t>(control);
+  if (i >= controls_.size() || controls_[i] == nullptr) {
+    throw UnknownHandle("no control with handle " + std::to_string(i));
+  }
+  return *controls_[i];
 }
 
 double QtWidgetSet::ScreenPpi(int left, int top) {
@@ -232,17 +231,16 @@ std::uint32_t QtWidgetSet::TickCount() {
   return static_cast<std::uint32_t>(ms);
 }
 
-Handle QtWidgetSet::NewWindow(const WindowDesc& desc) {
+WindowHandle QtWidgetSet::NewWindow(const WindowDesc& desc) {
   const QScreen* screen = ScreenAt(desc.bounds.left, desc.bounds.top);
-  auto* window = new qt::FieldWindow(desc, screen, ScaleOf(screen));
-  windows_.push_back(window);
-  widgets_.push_back(window);
-  return widgets_.size() - 1;
+  const WindowHandle handle{static_cast<std::uint32_t>(windows_.size())};
+  windows_.push_back(new qt::Window(desc, screen, ScaleOf(screen), handle, events_));
+  return handle;
 }
 
-Handle QtWidgetSet::NewControl(Handle window, const ControlDesc& desc) {
-  qt::FieldWindow& parent = Window(window);
-  const Handle handle = widgets_.size();
+ControlHandle QtWidgetSet::NewControl(WindowHandle window, const ControlDesc& desc) {
+  qt::Window& parent = Window(window);
+  const ControlHandle handle{static_cast<std::uint32_t>(controls_.size())};
   QWidget* control = nullptr;
   if (desc.kind == ControlKind::Button) {
     control = new qt::PushButton(ToQString(desc.text), &parent, handle, events_);
@@ -253,32 +251,56 @@ Handle QtWidgetSet::NewControl(Handle window, const ControlDesc& desc) {
   // Focus moves through a window's children in the order they were made.
   control->setGeometry(parent.ToLogical(
       QRect(desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height)));
-  widgets_.push_back(control);
+  controls_.push_back(control);
   return handle;
 }
 
-void QtWidgetSet::ShowWindow(Handle window) {
+void QtWidgetSet::ShowWindow(WindowHandle window) {
   Window(window).ShowWindow();
 }
 
-void QtWidgetSet::SetControlText(Handle control, std::string_view text) {
-  if (auto* edit = qobject_cast<QLineEdit*>(widgets_.at(control))) {
+void QtWidgetSet::HideWindow(WindowHandle window) {
+  Window(window).hide();
+}
+
+void QtWidgetSet::DeleteWindow(WindowHandle window) {
+  qt::Window* deleted = &Window(window);
+  for (QWidget*& control : controls_) {
+    if (control != nullptr && control->parent() == deleted) control = nullptr;
+  }
+  windows_[static_cast<std::size_t>(window)] = nullptr;
+  delete deleted;
+}
+
+void QtWidgetSet::SetWindowCaption(WindowHandle window, std::string_view caption) {
+  Window(window).setWindowTitle(ToQString(caption));
+}
+
+void QtWidgetSet::SetControlText(ControlHandle control, std::string_view text) {
+  QWidget& widget = Control(control);
+  if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
     edit->setText(ToQString(text));
-  } else if (auto* button = qobject_cast<QPushButton*>(widgets_.at(control))) {
+  } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
     button->setText(ToQString(text));
   }
 }
 
-void QtWidgetSet::PaintText(Handle window, int x, int y, std::string_view text,
+void QtWidgetSet::SetControlBounds(ControlHandle control, const TRect& bounds) {
+  QWidget& widget = Control(control);
+  const auto& window = static_cast<const qt::Window&>(*widget.window());
+  widget.setGeometry(window.ToLogical(QRect(bounds.left, bounds.top, bounds.width, bounds.height)));
+}
+
+void QtWidgetSet::PaintText(WindowHandle window, int x, int y, std::string_view text,
                             const FontDesc& font, TColor brush) {
   Window(window).PaintText(x, y, text, font, brush);
 }
 
-void QtWidgetSet::RefreshWindow(Handle window) {
+void QtWidgetSet::RefreshWindow(WindowHandle window) {
   Window(window).RefreshWindow();
 }
 
-void QtWidgetSet::RefreshCanvas(Handle window) {
+void QtWidgetSet::RefreshCanvas(WindowHandle window) {
   Window(window).RefreshCanvas();
 }
 
@@ -306,9 +328,14 @@ void QtWidgetSet::Run() {
   endedInLoopMessage = nullptr;
 }
 
+void QtWidgetSet::Quit() {
+  // Not quit(), which would first ask every window to close.
+  QCoreApplication::exit(0);
+}
+
 void QtWidgetSet::ReportError(std::string_view message) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  QWidget* parent = widgets_.empty() ? nullptr : widgets_.front();
+  QWidget* parent = windows_.empty() ? nullptr : windows_.front();
   QMessageBox::critical(parent, QStringLiteral("Error"), ToQString(message));
 }
 

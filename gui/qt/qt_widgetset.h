@@ -11,7 +11,7 @@ class QApplication;
 namespace gui {
 
 namespace qt {
-class FieldWindow;
+class Window;
 }
 
 // The Qt 6 widget set. Qt's own high-DPI scaling is off: the class library scales layouts
@@ -24,32 +24,31 @@ class QtWidgetSet : public WidgetSet {
 
   double ScreenPpi(int left, int top) override;
   std::uint32_t TickCount() override;
-  Handle NewWindow(const WindowDesc& desc) override;
-  Handle NewControl(Handle window, const ControlDesc& desc) override;
-  void ShowWindow(Handle window) override;
-  void SetControlText(Handle control, std::string_view text) override;
-  void PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
+  WindowHandle NewWindow(const WindowDesc& desc) override;
+  ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) override;
+  void ShowWindow(WindowHandle window) override;
+  void HideWindow(WindowHandle window) override;
+  void DeleteWindow(WindowHandle window) override;
+  void SetWindowCaption(WindowHandle window, std::string_view caption) override;
+  void SetControlText(ControlHandle control, std::string_view text) override;
+  void SetControlBounds(ControlHandle control, const TRect& bounds) override;
+  void PaintText(WindowHandle window, int x, int y, std::string_view text, const FontDesc& font,
                  TColor brush) override;
-  void RefreshWindow(Handle window) override;
-  void RefreshCanvas(Handle window) override;
+  void RefreshWindow(WindowHandle window) override;
+  void RefreshCanvas(WindowHandle window) override;
   void Run() override;
+  void Quit() override;
   void ReportError(std::string_view message) override;
 
-  // The Qt widget behind a handle, for tests that look at what is on screen.
-  QWidget* Widget(Handle h) const { return widgets_.at(h); }
-  // A control's bounds in device pixels.
-  TRect DeviceBounds(Handle control) const;
-  // How often a font has been selected for painting on a window, for tests.
-  int FontSelections(Handle window) const;
-  // How many of the paintings since the window was last blanked it keeps.
-  std::size_t KeptPaintings(Handle window) const;
-
  private:
-  qt::FieldWindow& Window(Handle h) const;
+  friend class QtWidgetSetProbe;  // tests look at the widgets behind the handles
+
+  qt::Window& Window(WindowHandle window) const;
+  QWidget& Control(ControlHandle control) const;
 
   std::unique_ptr<QApplication> app_;
-  std::vector<QWidget*> widgets_;  // indexed by handle
-  std::vector<QWidget*> windows_;  // owned; each owns its controls
+  std::vector<qt::Window*> windows_;  // by handle, owned, null once deleted; own their controls
+  std::vector<QWidget*> controls_;    // by handle, null once their window is deleted
 };
 
 }  // namespace gui

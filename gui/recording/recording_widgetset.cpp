@@ -1,17 +1,8 @@
 #include "gui/recording/recording_widgetset.h"
 
-#include <stdexcept>
+#include <string>
 
 namespace gui {
-
-namespace {
-RecordingWidgetSet::Control& Find(std::map<Handle, RecordingWidgetSet::Control>& controls,
-                                  Handle h) {
-  auto it = controls.find(h);
-  if (it == controls.end()) throw std::out_of_range("no control with handle " + std::to_string(h));
-  return it->second;
-}
-}  // namespace
 
 RecordingWidgetSet& RecordingWidgetSet::StartOn(TApplication& app, double ppi) {
   auto owned = std::make_unique<RecordingWidgetSet>();
@@ -21,39 +12,87 @@ RecordingWidgetSet& RecordingWidgetSet::StartOn(TApplication& app, double ppi) {
   return widgets;
 }
 
-void RecordingWidgetSet::Click(Handle control) {
-  if (Find(controls, control).desc.kind == ControlKind::Button && events_ != nullptr) {
+WindowDesc& RecordingWidgetSet::Find(WindowHandle window) {
+  const auto it = windows.find(window);
+  if (it == windows.end()) {
+    throw UnknownHandle("no window with handle " + std::to_string(std::uint32_t(window)));
+  }
+  return it->second;
+}
+
+RecordingWidgetSet::Control& RecordingWidgetSet::Find(ControlHandle control) {
+  const auto it = controls.find(control);
+  if (it == controls.end()) {
+    throw UnknownHandle("no control with handle " + std::to_string(std::uint32_t(control)));
+  }
+  return it->second;
+}
+
+void RecordingWidgetSet::Click(ControlHandle control) {
+  if (Find(control).desc.kind == ControlKind::Button && events_ != nullptr) {
     events_->Clicked(control);
   }
 }
 
-void RecordingWidgetSet::Type(Handle control, std::string text) {
-  Find(controls, control).text = std::move(text);
+void RecordingWidgetSet::Type(ControlHandle control, std::string text) {
+  Find(control).text = std::move(text);
 }
 
-Handle RecordingWidgetSet::NewWindow(const WindowDesc& desc) {
-  windows.push_back(desc);
-  return next_++;
+void RecordingWidgetSet::Close(WindowHandle window) {
+  Find(window);
+  if (events_ != nullptr) events_->CloseRequested(window);
 }
 
-Handle RecordingWidgetSet::NewControl(Handle window, const ControlDesc& desc) {
-  controls[next_] = {window, desc, desc.text};
-  return next_++;
+WindowHandle RecordingWidgetSet::NewWindow(const WindowDesc& desc) {
+  const WindowHandle window{windowsMade_++};
+  windows[window] = desc;
+  return window;
 }
 
-void RecordingWidgetSet::ShowWindow(Handle window) {
-  calls.push_back({.op = Op::ShowWindow, .handle = window});
+ControlHandle RecordingWidgetSet::NewControl(WindowHandle window, const ControlDesc& desc) {
+  Find(window);
+  const ControlHandle control{controlsMade_++};
+  controls[control] = {window, desc, desc.text};
+  return control;
 }
 
-void RecordingWidgetSet::SetControlText(Handle control, std::string_view text) {
-  Find(controls, control).text = text;
-  calls.push_back({.op = Op::SetControlText, .handle = control, .text = std::string(text)});
+void RecordingWidgetSet::ShowWindow(WindowHandle window) {
+  Find(window);
+  calls.push_back({.op = Op::ShowWindow, .window = window});
 }
 
-void RecordingWidgetSet::PaintText(Handle window, int x, int y, std::string_view text,
+void RecordingWidgetSet::HideWindow(WindowHandle window) {
+  Find(window);
+  calls.push_back({.op = Op::HideWindow, .window = window});
+}
+
+void RecordingWidgetSet::DeleteWindow(WindowHandle window) {
+  Find(window);
+  std::erase_if(controls, [window](const auto& c) { return c.second.window == window; });
+  windows.erase(window);
+  calls.push_back({.op = Op::DeleteWindow, .window = window});
+}
+
+void RecordingWidgetSet::SetWindowCaption(WindowHandle window, std::string_view caption) {
+  Find(window).caption = caption;
+  calls.push_back({.op = Op::SetWindowCaption, .window = window, .text = std::string(caption)});
+}
+
+void RecordingWidgetSet::SetControlText(ControlHandle control, std::string_view text) {
+  Find(control).text = text;
+  calls.push_back({.op = Op::SetControlText, .control = control, .text = std::string(text)});
+}
+
+void RecordingWidgetSet::SetControlBounds(ControlHandle control, const TRect& bounds) {
+  Find(control).desc.bounds = bounds;
+  calls.push_back({.op = Op::SetControlBounds, .control = control, .bounds = bounds});
+}
+
+void RecordingWidgetSet::PaintText(WindowHandle window, int x, int y, std::string_view text,
                                    const FontDesc& font, TColor brush) {
+  Find(window);
   calls.push_back({.op = Op::PaintText,
-                   .handle = window,
+                   .window = window,
                    .x = x,
                    .y = y,
                    .text = std::string(text),
@@ -61,12 +100,18 @@ void RecordingWidgetSet::PaintText(Handle window, int x, int y, std::string_view
                    .brush = brush});
 }
 
-void RecordingWidgetSet::RefreshWindow(Handle window) {
-  calls.push_back({.op = Op::RefreshWindow, .handle = window});
+void RecordingWidgetSet::RefreshWindow(WindowHandle window) {
+  Find(window);
+  calls.push_back({.op = Op::RefreshWindow, .window = window});
 }
 
-void RecordingWidgetSet::RefreshCanvas(Handle window) {
-  calls.push_back({.op = Op::RefreshCanvas, .handle = window});
+void RecordingWidgetSet::RefreshCanvas(WindowHandle window) {
+  Find(window);
+  calls.push_back({.op = Op::RefreshCanvas, .window = window});
+}
+
+void RecordingWidgetSet::Quit() {
+  calls.push_back({.op = Op::Quit});
 }
 
 void RecordingWidgetSet::ReportError(std::string_view message) {

@@ -11,7 +11,8 @@
 namespace gui {
 
 // A widget set with no display: it records every call made on it, in order, so tests can
-// check what would have been painted and shown, and lets tests click and type.
+// check what would have been painted and shown, and lets tests act as the user: click,
+// type, close a window.
 class RecordingWidgetSet : public WidgetSet {
  public:
   enum class Op {
@@ -19,23 +20,31 @@ class RecordingWidgetSet : public WidgetSet {
     RefreshCanvas,
     PaintText,
     SetControlText,
+    SetControlBounds,
+    SetWindowCaption,
     ShowWindow,
+    HideWindow,
+    DeleteWindow,
+    Quit,
     ReportError
   };
 
+  // One call: the window or control it was for (the other stays empty), and what it passed.
   struct Call {
     Op op = Op::RefreshWindow;
-    Handle handle = 0;
+    WindowHandle window{};
+    ControlHandle control{};
     int x = 0;
     int y = 0;
     std::string text{};
     FontDesc font{};
     TColor brush{};
+    TRect bounds{};
     friend bool operator==(const Call&, const Call&) = default;
   };
 
   struct Control {
-    Handle window = 0;
+    WindowHandle window{};
     ControlDesc desc;
     std::string text;  // what the control shows now
   };
@@ -43,32 +52,45 @@ class RecordingWidgetSet : public WidgetSet {
   double ppi = 96;
   std::uint32_t tick = 0;
   std::vector<Call> calls;
-  std::vector<WindowDesc> windows;  // indexed by window handle
-  std::map<Handle, Control> controls;
+  // What exists: windows and controls by handle, each kind numbered from 0 in the order
+  // created; a deleted window leaves with its controls.
+  std::map<WindowHandle, WindowDesc> windows;
+  std::map<ControlHandle, Control> controls;
 
   // Starts `app` on a new recording widget set at `ppi` and returns the set, which the
   // application owns from then on.
   static RecordingWidgetSet& StartOn(TApplication& app, double ppi = 96);
 
-  // The user clicks a control (only a button answers) / types over an edit box's text.
-  void Click(Handle control);
-  void Type(Handle control, std::string text);
+  // The user clicks a control (only a button answers) / types over an edit box's text /
+  // asks to close a window.
+  void Click(ControlHandle control);
+  void Type(ControlHandle control, std::string text);
+  void Close(WindowHandle window);
 
   double ScreenPpi(int, int) override { return ppi; }
   std::uint32_t TickCount() override { return tick; }
-  Handle NewWindow(const WindowDesc& desc) override;
-  Handle NewControl(Handle window, const ControlDesc& desc) override;
-  void ShowWindow(Handle window) override;
-  void SetControlText(Handle control, std::string_view text) override;
-  void PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
+  WindowHandle NewWindow(const WindowDesc& desc) override;
+  ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) override;
+  void ShowWindow(WindowHandle window) override;
+  void HideWindow(WindowHandle window) override;
+  void DeleteWindow(WindowHandle window) override;
+  void SetWindowCaption(WindowHandle window, std::string_view caption) override;
+  void SetControlText(ControlHandle control, std::string_view text) override;
+  void SetControlBounds(ControlHandle control, const TRect& bounds) override;
+  void PaintText(WindowHandle window, int x, int y, std::string_view text, const FontDesc& font,
                  TColor brush) override;
-  void RefreshWindow(Handle window) override;
-  void RefreshCanvas(Handle window) override;
+  void RefreshWindow(WindowHandle window) override;
+  void RefreshCanvas(WindowHandle window) override;
   void Run() override {}
+  void Quit() override;
   void ReportError(std::string_view message) override;
 
  private:
-  Handle next_ = 0;
+  WindowDesc& Find(WindowHandle window);
+  Control& Find(ControlHandle control);
+
+  std::uint32_t windowsMade_ = 0;
+  std::uint32_t controlsMade_ = 0;
 };
 
 }  // namespace gui

@@ -84,9 +84,9 @@ bool CanCreateWindows() {
 // finds the object through the window's user data, set when the window is created.
 class Win32WidgetSet::Window {
  public:
-  Window(const WindowDesc& desc, WidgetEvents* events, bool main)
-      : events_(events),
-        main_(main),
+  Window(const WindowDesc& desc, WindowHandle handle, WidgetEvents* events)
+      : handle_(handle),
+        events_(events),
         state_(desc.windowState),
         background_(CreateSolidBrush(Ref(desc.color))),
         controlFont_(MessageFont(desc.fontPixels)) {
@@ -108,7 +108,6 @@ class Win32WidgetSet::Window {
   Window& operator=(const Window&) = delete;
 
   ~Window() {
-    closing_ = true;  // not the user's doing: no quit message
     RefreshCanvas();
     if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
     DeleteObject(controlFont_);
@@ -120,7 +119,7 @@ class Win32WidgetSet::Window {
 
   // Creates a control after the existing ones: the dialog manager moves the focus through
   // them in that order.
-  HWND NewControl(const ControlDesc& desc, Handle handle) {
+  HWND NewControl(const ControlDesc& desc, ControlHandle handle) {
     const bool button = desc.kind == ControlKind::Button;
     const int id = kFirstControlId + static_cast<int>(controls_.size());
     const std::wstring text = Wide(desc.text);
@@ -196,7 +195,7 @@ class Win32WidgetSet::Window {
 
  private:
   struct Control {
-    Handle handle;
+    ControlHandle handle;
     bool button;
   };
 
@@ -214,8 +213,8 @@ class Win32WidgetSet::Window {
       case WM_PAINT:
         OnPaint();
         return 0;
-      case WM_DESTROY:
-        if (main_ && !closing_) PostQuitMessage(0);
+      case WM_CLOSE:  // reported; the class library decides
+        if (events_ != nullptr) events_->CloseRequested(handle_);
         return 0;
       default:
         break;
@@ -265,15 +264,14 @@ class Win32WidgetSet::Window {
   }
 
   HWND hwnd_ = nullptr;
+  WindowHandle handle_;
   WidgetEvents* events_;
-  bool main_;             // closing it ends the message loop
-  bool closing_ = false;  // being destroyed by its owner
   WindowState state_;
   HBRUSH background_;
   HFONT controlFont_;           // the font its controls use
   HFONT canvasFont_ = nullptr;  // selected into its own DC for painting
   int canvasFontPixels_ = 0;
-  int fontSelections_ = 0;
+  int fontSelections_ = 0;         // how often a font was selected for painting
   HWND focus_ = nullptr;           // the control that had the focus when it was deactivated
   std::vector<Control> controls_;  // by control id, from kFirstControlId
 };
@@ -321,52 +319,98 @@ std::uint32_t Win32WidgetSet::TickCount() {
   return ::GetTickCount();
 }
 
-Handle Win32WidgetSet::NewWindow(const WindowDesc& desc) {
-  windows_.push_back(std::make_unique<Window>(desc, events_, windows_.empty()));
-  items_.push_back({windows_.back().get(), windows_.back()->Hwnd()});
-  return items_.size() - 1;
+Win32WidgetSet::Window& Win32WidgetSet::Find(WindowHandle window) const {
+  const auto i = static_cast<std::size_t>(window);
+  if (i >= windows_.size() || windows_[i] == nullptr) {
+    throw UnknownHandle("no window with handle " + std::to_string(i));
+  }
+  return *windows_[i];
 }
 
-Handle Win32WidgetSet::NewControl(Handle window, const ControlDesc& desc) {
-  Window* parent = items_.at(window).window;
-  const Handle handle = items_.size();
-  items_.push_back({parent, parent->NewControl(desc, handle)});
+const Win32WidgetSet::Control& Win32WidgetSet::Find(ControlHandle control) const {
+  const auto i = static_cast<std::size_t>(control);
+  if (i >= controls_.size() || controls_[i].window == nullptr) {
+    throw UnknownHandle("no control with handle " + std::to_string(i));
+  }
+  return controls_[i];
+}
+
+HWND Win32WidgetSet::Hwnd(WindowHandle window) const {
+  return Find(window).Hwnd();
+}
+
+int Win32WidgetSet::FontSelections(WindowHandle window) const {
+  return Find(window).FontSelections();
+}
+
+WindowHandle Win32WidgetSet::NewWindow(const WindowDesc& desc) {
+  const WindowHandle handle{static_cast<std::uint32_t>(windows_.size())};
+  windows_.push_back(std::make_unique<Window>(desc, handle, events_));
   return handle;
 }
 
-int Win32WidgetSet::FontSelections(Handle window) const {
-  return items_.at(window).window->FontSelections();
+ControlHandle Win32WidgetSet::NewControl(WindowHandle window, const ControlDesc& desc) {
+  Window& parent = Find(window);
+  const ControlHandle handle{static_cast<std::uint32_t>(controls_.size())};
+  controls_.push_back({&parent, parent.NewControl(desc, handle)});
+  return handle;
 }
 
-void Win32WidgetSet::ShowWindow(Handle window) {
-  items_.at(window).window->ShowWindow();
+void Win32WidgetSet::ShowWindow(WindowHandle window) {
+  Find(window).ShowWindow();
 }
 
-void Win32WidgetSet::SetControlText(Handle control, std::string_view text) {
-  SetWindowTextW(items_.at(control).hwnd, Wide(text).c_str());
+void Win32WidgetSet::HideWindow(WindowHandle window) {
+  ::ShowWindow(Find(window).Hwnd(), SW_HIDE);
 }
 
-void Win32WidgetSet::PaintText(Handle window, int x, int y, std::string_view text,
+void Win32WidgetSet::DeleteWindow(WindowHandle window) {
+  const Window* deleted = &Find(window);
+  for (Control& control : controls_) {
+    if (control.window == deleted) control.window = nullptr;
+  }
+  windows_[static_cast<std::size_t>(window)].reset();
+}
+
+void Win32WidgetSet::SetWindowCaption(WindowHandle window, std::string_view caption) {
+  SetWindowTextW(Find(window).Hwnd(), Wide(caption).c_str());
+}
+
+void Win32WidgetSet::SetControlText(ControlHandle control, std::string_view text) {
+  SetWindowTextW(Find(control).hwnd, Wide(text).c_str());
+}
+
+void Win32WidgetSet::SetControlBounds(ControlHandle control, const TRect& bounds) {
+  SetWindowPos(Find(control).hwnd, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32WidgetSet::PaintText(WindowHandle window, int x, int y, std::string_view text,
                                const FontDesc& font, TColor brush) {
-  items_.at(window).window->PaintText(x, y, text, font, brush);
+  Find(window).PaintText(x, y, text, font, brush);
 }
 
-void Win32WidgetSet::RefreshWindow(Handle window) {
-  items_.at(window).window->RefreshWindow();
+void Win32WidgetSet::RefreshWindow(WindowHandle window) {
+  Find(window).RefreshWindow();
 }
 
-void Win32WidgetSet::RefreshCanvas(Handle window) {
-  items_.at(window).window->RefreshCanvas();
+void Win32WidgetSet::RefreshCanvas(WindowHandle window) {
+  Find(window).RefreshCanvas();
 }
 
 void Win32WidgetSet::Run() {
-  HWND main = windows_.empty() ? nullptr : windows_.front()->Hwnd();
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (main != nullptr && IsDialogMessageW(main, &msg)) continue;
+    // Tab, Space and Enter move and press as in a dialog, in the window the message is for.
+    HWND top = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (top != nullptr && IsDialogMessageW(top, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+}
+
+void Win32WidgetSet::Quit() {
+  PostQuitMessage(0);
 }
 
 void Win32WidgetSet::ReportError(std::string_view message) {
@@ -375,7 +419,7 @@ void Win32WidgetSet::ReportError(std::string_view message) {
   std::fwrite(message.data(), 1, message.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
-  HWND owner = windows_.empty() ? nullptr : windows_.front()->Hwnd();
+  HWND owner = windows_.empty() || windows_.front() == nullptr ? nullptr : windows_.front()->Hwnd();
   MessageBoxW(owner, Wide(message).c_str(), L"Error", MB_OK | MB_ICONERROR);
 }
 

@@ -22,32 +22,41 @@ class Win32WidgetSet : public WidgetSet {
 
   double ScreenPpi(int left, int top) override;
   std::uint32_t TickCount() override;
-  Handle NewWindow(const WindowDesc& desc) override;
-  Handle NewControl(Handle window, const ControlDesc& desc) override;
-  void ShowWindow(Handle window) override;
-  void SetControlText(Handle control, std::string_view text) override;
-  void PaintText(Handle window, int x, int y, std::string_view text, const FontDesc& font,
+  WindowHandle NewWindow(const WindowDesc& desc) override;
+  ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) override;
+  void ShowWindow(WindowHandle window) override;
+  void HideWindow(WindowHandle window) override;
+  void DeleteWindow(WindowHandle window) override;
+  void SetWindowCaption(WindowHandle window, std::string_view caption) override;
+  void SetControlText(ControlHandle control, std::string_view text) override;
+  void SetControlBounds(ControlHandle control, const TRect& bounds) override;
+  void PaintText(WindowHandle window, int x, int y, std::string_view text, const FontDesc& font,
                  TColor brush) override;
-  void RefreshWindow(Handle window) override;
-  void RefreshCanvas(Handle window) override;
+  void RefreshWindow(WindowHandle window) override;
+  void RefreshCanvas(WindowHandle window) override;
   void Run() override;
+  void Quit() override;
   void ReportError(std::string_view message) override;
 
-  // The native window behind a handle, for tests that look at the screen.
-  HWND Hwnd(Handle h) const { return items_.at(h).hwnd; }
-  // How often a font has been selected for painting on a window, for tests.
-  int FontSelections(Handle window) const;
-
  private:
+  friend class Win32WidgetSetProbe;  // tests look at the native windows behind the handles
+
   class Window;
-  // What a handle names: a top-level window or one of its controls.
-  struct Item {
-    Window* window;
+  // What a control handle names: a control of a window, while the window lives.
+  struct Control {
+    Window* window;  // null once the window is deleted
     HWND hwnd;
   };
 
-  std::vector<std::unique_ptr<Window>> windows_;  // the first is the main window
-  std::vector<Item> items_;                       // indexed by handle
+  Window& Find(WindowHandle window) const;
+  const Control& Find(ControlHandle control) const;
+  // For the test seam.
+  HWND Hwnd(WindowHandle window) const;
+  HWND Hwnd(ControlHandle control) const { return Find(control).hwnd; }
+  int FontSelections(WindowHandle window) const;
+
+  std::vector<std::unique_ptr<Window>> windows_;  // by handle; null once deleted
+  std::vector<Control> controls_;                 // by handle
 };
 
 }  // namespace gui

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/field.h"
 #include "gui/application.h"
 #include "gui/recording/recording_widgetset.h"
-#include "tests/app/form1_bounds.h"
+#include "tests/support/form1_bounds.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
@@ -16,12 +19,13 @@ using Op = RecordingWidgetSet::Op;
 
 class Form1Test : public ::testing::Test {
  protected:
+  // As the program starts: a clean field, and the stored layout required.
   void SetUp() override {
+    tests::ResetProgramState();
     gui::RequireDerivedFormResource = true;
-    game::x = game::y = game::licznik = 0;
   }
   void TearDown() override {
-    gui::RequireDerivedFormResource = false;
+    tests::ResetProgramState();
     Form1 = nullptr;
   }
 
@@ -43,7 +47,7 @@ TEST_F(Form1Test, StoredLayoutBuildsTheWindowAndItsControlsScaledToTheScreen) {
     EXPECT_EQ(app.ExitCode(), 0);
     const auto bounds = tests::Form1Bounds(ppi);
     ASSERT_EQ(widgets.windows.size(), 1u);
-    const gui::WindowDesc& w = widgets.windows[0];
+    const gui::WindowDesc& w = widgets.windows.at(Form1->WidgetHandle());
     EXPECT_EQ(w.caption, "Form1");
     EXPECT_EQ(w.bounds, bounds.at("Form1")) << "size scaled, Left and Top as stored";
     EXPECT_EQ(w.color, gui::clWhite);
@@ -59,14 +63,15 @@ TEST_F(Form1Test, StoredLayoutBuildsTheWindowAndItsControlsScaledToTheScreen) {
         {Form1->Button4, "right", 3}, {Form1->Button5, "down", 4}, {Form1->Edit1, "", 5},
     };
     ASSERT_EQ(widgets.controls.size(), 6u);
-    gui::Handle previous = Form1->WidgetHandle();
+    std::optional<gui::ControlHandle> previous;
     for (const Expected& e : controls) {
       ASSERT_NE(e.control, nullptr);
       const auto& c = widgets.controls.at(e.control->WidgetHandle());
       EXPECT_EQ(c.desc.text, e.text) << e.control->Name;
       EXPECT_EQ(c.desc.bounds, bounds.at(e.control->Name)) << e.control->Name;
-      EXPECT_EQ(e.control->TabOrder, e.tabOrder) << e.control->Name;
-      EXPECT_GT(e.control->WidgetHandle(), previous) << e.control->Name << " made in TabOrder";
+      EXPECT_EQ(e.control->TabOrder(), e.tabOrder) << e.control->Name;
+      EXPECT_TRUE(!previous || e.control->WidgetHandle() > *previous)
+          << e.control->Name << " made in TabOrder";
       previous = e.control->WidgetHandle();
     }
     widgets.Click(Form1->Edit1->WidgetHandle());
@@ -96,8 +101,8 @@ TEST_F(Form1Test, EachButtonRunsItsHandler) {
     const int x = game::x;
     const int y = game::y;
     widgets.Click(c.button->WidgetHandle());
-    EXPECT_EQ(game::x, x + c.dx) << c.button->Caption;
-    EXPECT_EQ(game::y, y + c.dy) << c.button->Caption;
+    EXPECT_EQ(game::x, x + c.dx) << c.button->Caption();
+    EXPECT_EQ(game::y, y + c.dy) << c.button->Caption();
     EXPECT_EQ(widgets.controls.at(Form1->Edit1->WidgetHandle()).text,
               std::to_string(game::licznik));
   }

@@ -14,12 +14,13 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from make_icons import SIZES  # noqa: E402
+from program import APP_ID  # noqa: E402
 
 UNINSTALL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                          "uninstall")
 BUILD = sys.argv.pop(1) if len(sys.argv) > 1 else "build/default"
-APP_ID = sys.argv.pop(1) if len(sys.argv) > 1 else "org.gridcollect.gridcollect"
 
 
 class InstallTest(unittest.TestCase):

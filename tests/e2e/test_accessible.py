@@ -9,7 +9,6 @@ and two runs side by side must not share it."""
 import math
 import os
 import re
-import shlex
 import sys
 import tempfile
 import time
@@ -25,10 +24,10 @@ import pyatspi  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop import WHITE, Desktop  # noqa: E402
+from program import APP_ID, COMMAND  # noqa: E402
 from game import BOUNDS, CAPTIONS, CELL, is_black, is_blue  # noqa: E402
 from wayland import WaylandDesktop  # noqa: E402
 
-COMMAND = shlex.split(os.environ.get("GRIDCOLLECT_COMMAND", "gridcollect"))
 def glyphs(boxes, gap=3):
     """The boxes of whole glyphs: at 200 % a glyph's smoothed strokes can come out as pieces,
     so pieces closer than `gap` pixels are one glyph."""
@@ -137,7 +136,7 @@ class WaylandTest(unittest.TestCase, TreeChecks):
         self.check_tree(accessible)
         # Its app id, which names its desktop entry (and with it its icon).
         app_ids = re.findall(r'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', wayland.log(proc))
-        self.assertEqual(app_ids[-1:], ["org.gridcollect.gridcollect"])
+        self.assertEqual(app_ids[-1:], [APP_ID])
         frame = accessible.frame.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
         self.assertGreaterEqual(frame.width * scale, 0.99 * 1920 * scale, "maximised")
 

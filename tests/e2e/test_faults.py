@@ -3,7 +3,6 @@ absurd screen resolutions. It says what is wrong and exits with code 1, or keeps
 
 import os
 import re
-import shlex
 import signal
 import subprocess
 import sys
@@ -11,11 +10,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from program import COMMAND, WINE  # noqa: E402
 from desktop import WHITE, Desktop  # noqa: E402
 
-# The command that starts the program: the Linux executable, or "wine …/gridcollect.exe".
-COMMAND = shlex.split(os.environ.get("GRIDCOLLECT_COMMAND", "gridcollect"))
-WINE = os.path.basename(COMMAND[0]).startswith("wine")
 
 
 class StartupFailureTest(unittest.TestCase):

@@ -3,17 +3,14 @@ checked from screenshots and the window's properties."""
 
 import contextlib
 import os
-import shlex
 import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from program import COMMAND, WINE  # noqa: E402
 from desktop import WHITE, Desktop, Shot  # noqa: E402
 from game import BOUNDS, CAPTIONS, CELL, is_black, is_blue, program_icon, same_icon  # noqa: E402
 
-# The command that starts the program: the Linux executable, or "wine …/gridcollect.exe".
-COMMAND = shlex.split(os.environ.get("GRIDCOLLECT_COMMAND", "gridcollect"))
-WINE = os.path.basename(COMMAND[0]).startswith("wine")
 
 class Session:
     """The game running on a desktop, seen through its client area."""

@@ -12,11 +12,13 @@
 #include "game/field.h"
 #include "game/play.h"
 #include "gui/recording/recording_widgetset.h"
+#include "tests/support/program_state.h"
 
 namespace gui {
 void PrintTo(const RecordingWidgetSet::Call& c, std::ostream* os) {
-  *os << "{op " << static_cast<int>(c.op) << ", handle " << c.handle << ", (" << c.x << ", " << c.y
-      << "), \"" << c.text << "\", " << c.font.pixels << " px rgb(" << int{c.font.color.r} << ","
+  *os << "{op " << static_cast<int>(c.op) << ", window " << static_cast<unsigned>(c.window)
+      << ", control " << static_cast<unsigned>(c.control) << ", (" << c.x << ", " << c.y << "), \""
+      << c.text << "\", " << c.font.pixels << " px rgb(" << int{c.font.color.r} << ","
       << int{c.font.color.g} << "," << int{c.font.color.b} << ")}";
 }
 }  // namespace gui
@@ -62,20 +64,12 @@ std::vector<Cell> ExpectedItems(std::uint32_t tick) {
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetField();
+    tests::ResetProgramState();
     app.Scaled = true;
     widgets = &RecordingWidgetSet::StartOn(app, ppi);
     app.CreateForm(form);
     ASSERT_NE(form, nullptr);
     widgets->calls.clear();
-  }
-
-  // The field as the program starts with it.
-  static void ResetField() {
-    for (auto& column : poz) {
-      for (bool& cell : column) cell = false;
-    }
-    x = y = licznik = x2 = y2 = 0;
   }
 
   void Start(std::uint32_t tick) { StartGame(*form, tick); }
@@ -95,7 +89,7 @@ class GameTest : public ::testing::Test {
 
   RecordingWidgetSet::Call Paint(int column, int row, gui::TColor color, int pixels = 16) const {
     return {.op = Op::PaintText,
-            .handle = form->WidgetHandle(),
+            .window = form->WidgetHandle(),
             .x = 15 * column,
             .y = 15 * row,
             .text = "#",
@@ -103,7 +97,7 @@ class GameTest : public ::testing::Test {
             .brush = gui::clWhite};
   }
   RecordingWidgetSet::Call Shown(const std::string& text) const {
-    return {.op = Op::SetControlText, .handle = form->Edit1->WidgetHandle(), .text = text};
+    return {.op = Op::SetControlText, .control = form->Edit1->WidgetHandle(), .text = text};
   }
 
   double ppi = 96;
@@ -126,8 +120,8 @@ TEST_F(GameTest, StartRefreshesEmptiesThePlacesItemsAndPaintsTheMarker) {
   EXPECT_EQ(items[1], Cell(48, 19));
 
   std::vector<RecordingWidgetSet::Call> expected = {
-      {.op = Op::RefreshWindow, .handle = form->WidgetHandle()},
-      {.op = Op::RefreshCanvas, .handle = form->WidgetHandle()},
+      {.op = Op::RefreshWindow, .window = form->WidgetHandle()},
+      {.op = Op::RefreshCanvas, .window = form->WidgetHandle()},
   };
   for (const auto& [c, r] : items) expected.push_back(Paint(c, r, gui::clBlue));
   expected.push_back(Paint(2, 2, gui::clBlack));
@@ -196,7 +190,7 @@ TEST_F(GameTest, StepsInEachDirection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.direction));
-    ResetField();
+    tests::ResetProgramState();
     form->Canvas.Font.Size = 12;
     widgets->calls.clear();
     x = 10;

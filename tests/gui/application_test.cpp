@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/recording/recording_widgetset.h"
+#include "tests/support/program_state.h"
 
 namespace gui {
 namespace {
@@ -71,12 +72,13 @@ std::string Repeat(std::string_view text, int times) {
 class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    tests::ResetProgramState();
+    RequireDerivedFormResource = true;
     app.Scaled = true;
     widgets = &RecordingWidgetSet::StartOn(app);
-    RequireDerivedFormResource = true;
     TProbeForm::layout = kGoodLayout;
   }
-  void TearDown() override { RequireDerivedFormResource = false; }
+  void TearDown() override { tests::ResetProgramState(); }
 
   std::string Replace(std::string_view from, std::string_view to) const {
     std::string s(kGoodLayout);
@@ -105,12 +107,12 @@ TEST_F(ApplicationTest, BuildsFormAndBindsComponentsAndHandlersByName) {
   EXPECT_EQ(form->Name, "Probe");
   ASSERT_NE(form->Go, nullptr);
   ASSERT_NE(form->Box, nullptr);
-  EXPECT_EQ(form->Go->Caption, "go");
+  EXPECT_EQ(form->Go->Caption(), "go");
   EXPECT_EQ(form->FindComponent("Box"), form->Box);
 
   ASSERT_EQ(widgets->windows.size(), 1u);
-  EXPECT_EQ(widgets->windows[0].caption, "Probe");
-  EXPECT_EQ(widgets->windows[0].windowState, WindowState::Maximized);
+  EXPECT_EQ(widgets->windows.at(form->WidgetHandle()).caption, "Probe");
+  EXPECT_EQ(widgets->windows.at(form->WidgetHandle()).windowState, WindowState::Maximized);
   EXPECT_EQ(widgets->controls.at(form->Go->WidgetHandle()).desc.text, "go");
 
   widgets->Click(form->Go->WidgetHandle());
@@ -184,8 +186,8 @@ TEST_F(ApplicationTest, ScalesToTheScreenPpiOnlyWhenScaled) {
     fresh.CreateForm(form);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->PixelsPerInch, 144);
-    EXPECT_EQ(recorded->windows[0].bounds, c.window);
-    EXPECT_EQ(recorded->windows[0].fontPixels, 18);
+    EXPECT_EQ(recorded->windows.at(form->WidgetHandle()).bounds, c.window);
+    EXPECT_EQ(recorded->windows.at(form->WidgetHandle()).fontPixels, 18);
     EXPECT_EQ(recorded->controls.at(form->Go->WidgetHandle()).desc.bounds, c.go);
   }
 }
@@ -222,6 +224,97 @@ TEST_F(ApplicationTest, DerivedFormWithoutStoredLayoutIsBuiltOnlyWhenNotRequired
     fresh.Run();  // returns at once: there is no main window
     EXPECT_TRUE(recorded->windows.empty());
   }
+}
+
+TEST_F(ApplicationTest, RefusedSecondFormIsNamedAndTheMainWindowRunsOn) {
+  TProbeForm* main = nullptr;
+  app.CreateForm(main);
+  ASSERT_NE(main, nullptr);
+  TNoLayoutForm* second = nullptr;
+  app.CreateForm(second);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"cannot create the form TNoLayoutForm: form class "
+                                               "TNoLayoutForm has no stored layout"});
+  EXPECT_EQ(app.ExitCode(), 0);
+  EXPECT_EQ(app.MainForm(), main);
+  EXPECT_EQ(widgets->windows.size(), 1u);
+}
+
+// A recording widget set that leaves its record behind when the application frees it.
+class KeptRecording : public RecordingWidgetSet {
+ public:
+  explicit KeptRecording(std::vector<Call>& kept) : kept_(kept) {}
+  ~KeptRecording() override { kept_ = calls; }
+
+ private:
+  std::vector<Call>& kept_;
+};
+
+TEST_F(ApplicationTest, RunShowsTheMainWindowThenFreesTheWindowsAndTheWidgetSet) {
+  std::vector<RecordingWidgetSet::Call> kept;
+  TApplication fresh;
+  fresh.Initialize(std::make_unique<KeptRecording>(kept));
+  TProbeForm* form = nullptr;
+  fresh.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  const WindowHandle window = form->WidgetHandle();
+  fresh.Run();
+  EXPECT_EQ(fresh.Widgets(), nullptr);
+  EXPECT_EQ(fresh.MainForm(), nullptr);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0], (RecordingWidgetSet::Call{.op = Op::ShowWindow, .window = window}));
+  EXPECT_EQ(kept[1], (RecordingWidgetSet::Call{.op = Op::DeleteWindow, .window = window}));
+}
+
+TEST_F(ApplicationTest, ClosingTheMainWindowEndsTheLoopAndAnyOtherWindowIsHidden) {
+  RequireDerivedFormResource = false;
+  TProbeForm* main = nullptr;
+  app.CreateForm(main);
+  TNoLayoutForm* other = nullptr;
+  app.CreateForm(other);
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(other, nullptr);
+  widgets->calls.clear();
+
+  widgets->Close(other->WidgetHandle());
+  ASSERT_EQ(widgets->calls.size(), 1u);
+  EXPECT_EQ(widgets->calls[0].op, Op::HideWindow);
+  EXPECT_EQ(widgets->calls[0].window, other->WidgetHandle());
+  EXPECT_EQ(widgets->windows.size(), 2u) << "hidden, not freed: Form2 still names it";
+
+  widgets->Close(main->WidgetHandle());
+  ASSERT_EQ(widgets->calls.size(), 2u);
+  EXPECT_EQ(widgets->calls[1].op, Op::Quit);
+}
+
+TEST_F(ApplicationTest, LiveProperties) {
+  TProbeForm* form = nullptr;
+  app.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  form->Go->SetCaption("again");
+  form->SetCaption("Probe 2");
+  form->Box->SetBounds(5, 6, 70, 30);
+  EXPECT_EQ(form->Go->Caption(), "again");
+  EXPECT_EQ(widgets->controls.at(form->Go->WidgetHandle()).text, "again");
+  EXPECT_EQ(form->Caption(), "Probe 2");
+  EXPECT_EQ(widgets->windows.at(form->WidgetHandle()).caption, "Probe 2");
+  EXPECT_EQ(form->Box->BoundsRect(), (TRect{5, 6, 70, 30}));
+  EXPECT_EQ(widgets->controls.at(form->Box->WidgetHandle()).desc.bounds, (TRect{5, 6, 70, 30}));
+  // Read-only once built: the layout's values.
+  EXPECT_EQ(form->Color(), clWhite);
+  EXPECT_EQ(form->Box->TabOrder(), 2);
+}
+
+TEST(RecordingWidgetSetTest, UnknownAndStaleHandlesAreRefused) {
+  RecordingWidgetSet widgets;
+  const WindowHandle window = widgets.NewWindow({});
+  const ControlHandle box = widgets.NewControl(window, {.kind = ControlKind::Edit});
+  EXPECT_THROW(widgets.PaintText(WindowHandle{7}, 0, 0, "#", {}, clWhite), UnknownHandle);
+  EXPECT_THROW(widgets.SetControlText(ControlHandle{70}, "x"), UnknownHandle);
+  widgets.SetControlText(box, "x");
+  widgets.DeleteWindow(window);
+  EXPECT_THROW(widgets.RefreshWindow(window), UnknownHandle);
+  EXPECT_THROW(widgets.SetControlText(box, "x"), UnknownHandle) << "gone with its window";
 }
 
 TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {

@@ -18,7 +18,8 @@
 #include "game/field.h"
 #include "gui/application.h"
 #include "gui/scaling.h"
-#include "tests/app/form1_bounds.h"
+#include "tests/support/form1_bounds.h"
+#include "tests/support/program_state.h"
 
 namespace gui {
 void PrintTo(const TColor& c, std::ostream* os) {
@@ -88,10 +89,11 @@ bool NotWhite(int, int, TColor c) {
 class WidgetSetContract : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    tests::ResetProgramState();
+    RequireDerivedFormResource = true;
     app = new TApplication;
     app->Scaled = true;
     app->Initialize(Backend().Create());
-    RequireDerivedFormResource = true;
     app->CreateForm(Form1);
     ASSERT_NE(Form1, nullptr);
     Form1->Show();
@@ -101,7 +103,7 @@ class WidgetSetContract : public ::testing::Test {
     delete app;
     app = nullptr;
     Form1 = nullptr;
-    RequireDerivedFormResource = false;
+    tests::ResetProgramState();
   }
 
   void SetUp() override {
@@ -197,7 +199,7 @@ TEST_F(WidgetSetContract, PaintedBoxFollowsTheFontSize) {
 }
 
 TEST_F(WidgetSetContract, CanvasRefreshMakesTheNextPaintSelectTheFontAnew) {
-  const Handle window = Form1->WidgetHandle();
+  const WindowHandle window = Form1->WidgetHandle();
   Widgets().PaintText(window, 300, 60, "#", Font12(clBlue), clWhite);
   const int selected = Backend().FontSelections(Widgets(), window);
   Widgets().PaintText(window, 330, 60, "#", Font12(clBlack), clWhite);
@@ -289,7 +291,7 @@ TEST_F(WidgetSetContract, RefreshBlanksTheField) {
 // A window keeps what is painted inside it while it shrinks, and forgets what it no longer
 // covers: grown again, the background shows there.
 TEST_F(WidgetSetContract, ShrinkingForgetsWhatTheWindowNoLongerCovers) {
-  const Handle window = Form1->WidgetHandle();
+  const WindowHandle window = Form1->WidgetHandle();
   const int restoredWidth = tests::Form1Bounds(Ppi()).at("Form1").width;
   const int beyond = restoredWidth / 15 + 2;  // a column right of the restored client area
   game::PaintCell(Form1->Canvas, clBlack, 10, 3);
@@ -308,6 +310,60 @@ TEST_F(WidgetSetContract, ShrinkingForgetsWhatTheWindowNoLongerCovers) {
     return Backend().Maximized(Widgets(), window) && Grab().width == blank.width;
   })) << "waiting for the window to be maximised again";
   EXPECT_EQ(Changed(Grab()), inside) << "only the glyph inside the smaller area is left";
+}
+
+// Captions and a control's bounds set after the form is built show at once.
+TEST_F(WidgetSetContract, CaptionsAndBoundsSetLaterShowOnScreen) {
+  TButton& start = *Form1->Button1;
+  const TRect was = Backend().Geometry(Widgets(), start.WidgetHandle());
+  const auto inside = [](const Box& b, const TRect& r) {
+    return b.left >= r.left && b.top >= r.top && b.right <= r.left + r.width &&
+           b.bottom <= r.top + r.height;
+  };
+
+  start.SetCaption("again");
+  EXPECT_EQ(Backend().Text(Widgets(), start.WidgetHandle()), "again");
+  const auto caption = Changed(Grab());
+  ASSERT_TRUE(caption.has_value()) << "the new caption shows";
+  EXPECT_TRUE(inside(*caption, was)) << "on the button alone";
+  start.SetCaption("start");
+  EXPECT_TRUE(Grab() == blank);
+
+  Form1->SetCaption("Form1 again");
+  EXPECT_EQ(Backend().Title(Widgets(), Form1->WidgetHandle()), "Form1 again");
+  Form1->SetCaption("Form1");
+  EXPECT_EQ(Backend().Title(Widgets(), Form1->WidgetHandle()), "Form1");
+
+  const TRect moved{was.left + 40, was.top - 200, was.width + 10, was.height};
+  start.SetBounds(moved.left, moved.top, moved.width, moved.height);
+  EXPECT_EQ(start.BoundsRect(), moved);
+  EXPECT_EQ(Backend().Geometry(Widgets(), start.WidgetHandle()), moved);
+  const Pixels shot = Grab();
+  EXPECT_EQ(BoundsOf(shot, [&](int x, int y, TColor c) { return c != blank.At(x, y); }),
+            (Box{std::min(was.left, moved.left), moved.top,
+                 std::max(was.left + was.width, moved.left + moved.width), was.top + was.height}))
+      << "the button shows at its new place and its old place is blank";
+  for (int y = was.top; y < was.top + was.height; ++y) {
+    for (int x = was.left; x < was.left + was.width; ++x) {
+      ASSERT_EQ(shot.At(x, y), clWhite) << x << "," << y;
+    }
+  }
+  start.SetBounds(was.left, was.top, was.width, was.height);
+  EXPECT_TRUE(Grab() == blank);
+}
+
+// A handle the widget set never gave, or one of a deleted window, is refused, the same way
+// on every widget set.
+TEST_F(WidgetSetContract, UnknownAndStaleHandlesAreRefused) {
+  EXPECT_THROW(Widgets().PaintText(WindowHandle{99}, 0, 0, "#", Font12(clBlue), clWhite),
+               UnknownHandle);
+  EXPECT_THROW(Widgets().SetControlText(ControlHandle{99}, "x"), UnknownHandle);
+  const WindowHandle window = Widgets().NewWindow({.caption = "other", .bounds = {0, 0, 200, 100}});
+  const ControlHandle button =
+      Widgets().NewControl(window, {.kind = ControlKind::Button, .bounds = {10, 10, 75, 25}});
+  Widgets().DeleteWindow(window);
+  EXPECT_THROW(Widgets().ShowWindow(window), UnknownHandle);
+  EXPECT_THROW(Widgets().SetControlText(button, "x"), UnknownHandle);
 }
 
 TEST_F(WidgetSetContract, ReportedFailureGoesToStderrAndToAMessageBox) {

@@ -29,18 +29,20 @@ class ContractBackend {
   virtual std::unique_ptr<WidgetSet> Create() = 0;
   // Lets the widget set handle what is pending (showing, exposing, repainting).
   virtual void Settle(WidgetSet& widgets) = 0;
-  virtual Pixels Grab(WidgetSet& widgets, Handle window) = 0;
-  virtual TRect Geometry(WidgetSet& widgets, Handle control) = 0;
-  virtual std::string Title(WidgetSet& widgets, Handle window) = 0;
-  virtual bool Maximized(WidgetSet& widgets, Handle window) = 0;
+  virtual Pixels Grab(WidgetSet& widgets, WindowHandle window) = 0;
+  virtual TRect Geometry(WidgetSet& widgets, ControlHandle control) = 0;
+  virtual std::string Title(WidgetSet& widgets, WindowHandle window) = 0;
+  // The text a control shows: a button's caption, an edit box's text.
+  virtual std::string Text(WidgetSet& widgets, ControlHandle control) = 0;
+  virtual bool Maximized(WidgetSet& widgets, WindowHandle window) = 0;
   // Restores the window from maximised to its stored size, and maximises it again, as the
   // user does; both may take effect later (Settle).
-  virtual void Restore(WidgetSet& widgets, Handle window) = 0;
-  virtual void Maximize(WidgetSet& widgets, Handle window) = 0;
+  virtual void Restore(WidgetSet& widgets, WindowHandle window) = 0;
+  virtual void Maximize(WidgetSet& widgets, WindowHandle window) = 0;
   // The next message box the widget set shows: its text goes to `text` and it is closed.
   virtual void CloseNextMessageBox(std::string& text) = 0;
   // How often a font has been selected for painting on the window.
-  virtual int FontSelections(WidgetSet& widgets, Handle window) = 0;
+  virtual int FontSelections(WidgetSet& widgets, WindowHandle window) = 0;
   // Milliseconds since the system started, from the system's own clock.
   virtual std::uint64_t UptimeMs() = 0;
 };

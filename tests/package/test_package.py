@@ -19,8 +19,8 @@ sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
 sys.path.insert(0, os.path.join(SOURCE, "art"))
 from desktop import Desktop  # noqa: E402
 from make_icons import SIZES  # noqa: E402
+from program import APP_ID  # noqa: E402
 
-APP_ID = "org.gridcollect.gridcollect"
 EXPECTED_FILES = {
     "usr/games/gridcollect",
     "usr/share/applications/%s.desktop" % APP_ID,

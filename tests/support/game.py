@@ -5,8 +5,7 @@ import json
 import os
 import subprocess
 
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app",
-                       "form1_bounds.json")) as f:
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "form1_bounds.json")) as f:
     BOUNDS = json.load(f)
 # The controls by the names the user knows them by.
 CAPTIONS = {"start": "Button1", "up": "Button2", "left": "Button3", "right": "Button4",

@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,14 +16,14 @@
 #include "game/play.h"
 #include "gui/application.h"
 #include "gui/qt/qt_widgetset.h"
+#include "tests/gui/qt/qt_probe.h"
 #include "tests/gui/widgetset_contract.h"
+#include "tests/support/offscreen.h"
 
 namespace gui::contract {
 namespace {
 
-QtWidgetSet& Qt(WidgetSet& w) {
-  return dynamic_cast<QtWidgetSet&>(w);
-}
+using Probe = QtWidgetSetProbe;
 
 class QtBackend : public ContractBackend {
  public:
@@ -36,9 +36,9 @@ class QtBackend : public ContractBackend {
     }
   }
 
-  Pixels Grab(WidgetSet& w, Handle window) override {
+  Pixels Grab(WidgetSet& w, WindowHandle window) override {
     const QImage image =
-        Qt(w).Widget(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        Probe::Window(w, window).grab().toImage().convertToFormat(QImage::Format_RGB32);
     Pixels p{image.width(), image.height(), {}};
     p.data.reserve(static_cast<std::size_t>(p.width) * p.height);
     for (int y = 0; y < p.height; ++y) {
@@ -52,18 +52,30 @@ class QtBackend : public ContractBackend {
     return p;
   }
 
-  TRect Geometry(WidgetSet& w, Handle control) override { return Qt(w).DeviceBounds(control); }
-
-  std::string Title(WidgetSet& w, Handle window) override {
-    return Qt(w).Widget(window)->windowTitle().toStdString();
+  TRect Geometry(WidgetSet& w, ControlHandle control) override {
+    return Probe::DeviceBounds(w, control);
   }
 
-  bool Maximized(WidgetSet& w, Handle window) override {
-    return Qt(w).Widget(window)->isMaximized();
+  std::string Title(WidgetSet& w, WindowHandle window) override {
+    return Probe::Window(w, window).windowTitle().toStdString();
   }
 
-  void Restore(WidgetSet& w, Handle window) override { Qt(w).Widget(window)->showNormal(); }
-  void Maximize(WidgetSet& w, Handle window) override { Qt(w).Widget(window)->showMaximized(); }
+  std::string Text(WidgetSet& w, ControlHandle control) override {
+    QWidget& widget = Probe::Control(w, control);
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget)) return edit->text().toStdString();
+    return static_cast<QPushButton&>(widget).text().toStdString();
+  }
+
+  bool Maximized(WidgetSet& w, WindowHandle window) override {
+    return Probe::Window(w, window).isMaximized();
+  }
+
+  void Restore(WidgetSet& w, WindowHandle window) override {
+    Probe::Window(w, window).showNormal();
+  }
+  void Maximize(WidgetSet& w, WindowHandle window) override {
+    Probe::Window(w, window).showMaximized();
+  }
 
   void CloseNextMessageBox(std::string& text) override {
     auto* poll = new QTimer;
@@ -77,7 +89,9 @@ class QtBackend : public ContractBackend {
     poll->start(20);
   }
 
-  int FontSelections(WidgetSet& w, Handle window) override { return Qt(w).FontSelections(window); }
+  int FontSelections(WidgetSet& w, WindowHandle window) override {
+    return Probe::FontSelections(w, window);
+  }
 
   std::uint64_t UptimeMs() override {
     double seconds = 0;
@@ -96,14 +110,14 @@ TEST(QtFieldTest, KeepsOnlyThePaintingsThatStillShow) {
   app.CreateForm(form);
   ASSERT_NE(form, nullptr);
   form->Show();
-  auto& qt = Qt(*app.Widgets());
+  WidgetSet& qt = *app.Widgets();
   Backend().Settle(qt);
-  const Handle window = form->WidgetHandle();
-  EXPECT_EQ(qt.KeptPaintings(window), 0u) << "a blank field keeps nothing";
+  const WindowHandle window = form->WidgetHandle();
+  EXPECT_EQ(Probe::KeptPaintings(qt, window), 0u) << "a blank field keeps nothing";
 
   game::StartGame(*form, 7);
-  EXPECT_GT(qt.KeptPaintings(window), 0u);
-  EXPECT_LE(qt.KeptPaintings(window), 12u) << "the items and the marker";
+  EXPECT_GT(Probe::KeptPaintings(qt, window), 0u);
+  EXPECT_LE(Probe::KeptPaintings(qt, window), 12u) << "the items and the marker";
 
   // Back and forth over the field row by row, over every item: about 3,000 paintings, and
   // all that still shows at the end is the marker and the white box that wiped the cell it
@@ -116,10 +130,10 @@ TEST(QtFieldTest, KeepsOnlyThePaintingsThatStillShow) {
     game::Step(game::Direction::Down, form->Canvas, *form->Edit1);
   }
   Backend().Settle(qt);
-  EXPECT_LE(qt.KeptPaintings(window), 2u);
+  EXPECT_LE(Probe::KeptPaintings(qt, window), 2u);
 
   form->Refresh();
-  EXPECT_EQ(qt.KeptPaintings(window), 0u) << "blanking drops every painting";
+  EXPECT_EQ(Probe::KeptPaintings(qt, window), 0u) << "blanking drops every painting";
 }
 
 }  // namespace
@@ -139,16 +153,6 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg.rfind("--ppi=", 0) == 0) ppi = arg.substr(6);
   }
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("gridcollect-qt-contract-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-  const auto config = dir / "screen.json";
-  std::ofstream(config) << R"({"screens":[{"name":"S","x":0,"y":0,"width":1920,"height":1080,)"
-                        << R"("logicalDpi":)" << ppi << R"(,"logicalBaseDpi":96,"dpr":1}]})";
-  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-  const int result = RUN_ALL_TESTS();
-  std::filesystem::remove_all(dir);
-  return result;
+  const tests::OffscreenScreen screen(ppi);
+  return RUN_ALL_TESTS();
 }

@@ -5,17 +5,24 @@
 #include <string>
 #include <string_view>
 
-#include "gui/win32/win32_widgetset.h"
 #include "tests/gui/widgetset_contract.h"
+#include "tests/gui/win32/win32_probe.h"
 
 namespace gui::contract {
 namespace {
 
-Win32WidgetSet& Win32(WidgetSet& w) {
-  return dynamic_cast<Win32WidgetSet&>(w);
-}
+using Probe = Win32WidgetSetProbe;
 
 std::string* boxText = nullptr;
+
+// A window's text, as UTF-8.
+std::string TextOf(HWND hwnd) {
+  wchar_t text[256] = {};
+  GetWindowTextW(hwnd, text, 256);
+  char utf8[1024] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+  return utf8;
+}
 
 class Win32Backend : public ContractBackend {
  public:
@@ -34,8 +41,8 @@ class Win32Backend : public ContractBackend {
   }
 
   // What the screen shows of the client area: the only record of immediate painting.
-  Pixels Grab(WidgetSet& w, Handle window) override {
-    HWND hwnd = Win32(w).Hwnd(window);
+  Pixels Grab(WidgetSet& w, WindowHandle window) override {
+    HWND hwnd = Probe::Hwnd(w, window);
     RECT client;
     GetClientRect(hwnd, &client);
     POINT origin{0, 0};
@@ -71,31 +78,31 @@ class Win32Backend : public ContractBackend {
     return p;
   }
 
-  TRect Geometry(WidgetSet& w, Handle control) override {
-    HWND hwnd = Win32(w).Hwnd(control);
+  TRect Geometry(WidgetSet& w, ControlHandle control) override {
+    HWND hwnd = Probe::Hwnd(w, control);
     RECT r;
     GetWindowRect(hwnd, &r);
     MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
   }
 
-  std::string Title(WidgetSet& w, Handle window) override {
-    wchar_t title[256] = {};
-    GetWindowTextW(Win32(w).Hwnd(window), title, 256);
-    char utf8[1024] = {};
-    WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
-    return utf8;
+  std::string Title(WidgetSet& w, WindowHandle window) override {
+    return TextOf(Probe::Hwnd(w, window));
   }
 
-  bool Maximized(WidgetSet& w, Handle window) override {
-    return IsZoomed(Win32(w).Hwnd(window)) != FALSE;
+  std::string Text(WidgetSet& w, ControlHandle control) override {
+    return TextOf(Probe::Hwnd(w, control));
   }
 
-  void Restore(WidgetSet& w, Handle window) override {
-    ShowWindow(Win32(w).Hwnd(window), SW_RESTORE);
+  bool Maximized(WidgetSet& w, WindowHandle window) override {
+    return IsZoomed(Probe::Hwnd(w, window)) != FALSE;
   }
-  void Maximize(WidgetSet& w, Handle window) override {
-    ShowWindow(Win32(w).Hwnd(window), SW_MAXIMIZE);
+
+  void Restore(WidgetSet& w, WindowHandle window) override {
+    ShowWindow(Probe::Hwnd(w, window), SW_RESTORE);
+  }
+  void Maximize(WidgetSet& w, WindowHandle window) override {
+    ShowWindow(Probe::Hwnd(w, window), SW_MAXIMIZE);
   }
 
   // A thread timer looks for the message box among the thread's windows (it runs inside the
@@ -125,8 +132,8 @@ class Win32Backend : public ContractBackend {
     });
   }
 
-  int FontSelections(WidgetSet& w, Handle window) override {
-    return Win32(w).FontSelections(window);
+  int FontSelections(WidgetSet& w, WindowHandle window) override {
+    return Probe::FontSelections(w, window);
   }
 
   std::uint64_t UptimeMs() override { return GetTickCount64(); }

@@ -1,13 +1,12 @@
-#include "tests/app/form1_bounds.h"
+#include "tests/support/form1_bounds.h"
 
 #include <rapidjson/document.h>
 
 #include <stdexcept>
-#include <string_view>
+
+#include "tests/support/form1_bounds_json.h"
 
 namespace tests {
-
-extern const std::string_view kForm1Bounds;  // form1_bounds.json, compiled in
 
 std::map<std::string, gui::TRect> Form1Bounds(int ppi) {
   rapidjson::Document table;

@@ -1,6 +1,6 @@
-#include "gui/qt/field_window.h"
+#include "gui/qt/window.h"
 
-#include <QKeyEvent>
+#include <QCloseEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScreen>
@@ -18,84 +18,11 @@ QColor ToQColor(TColor c) {
 
 }  // namespace
 
-PushButton::PushButton(const QString& text, QWidget* parent, Handle handle, WidgetEvents* events)
-    : QPushButton(text, parent), handle_(handle), events_(events) {
-  connect(this, &QPushButton::clicked, this, &PushButton::Report);
-}
-
-void PushButton::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    click();
-    return;
-  }
-  QPushButton::keyPressEvent(e);
-}
-
-void PushButton::Report() {
-  if (events_ != nullptr) events_->Clicked(handle_);
-}
-
-void PaintRecord::Add(Painting painting) {
-  const QRect covered = painting.box & painting.area;
-  QRect freed;  // where paintings were dropped
-  std::erase_if(paintings_, [&](const Painting& p) {
-    const bool hidden = covered.contains(p.area);
-    if (hidden) freed |= p.area;
-    return hidden;
-  });
-  paintings_.push_back(std::move(painting));
-  // Background painted where nothing painted before it shows changes nothing. That can
-  // have become so for the new painting and for those over a dropped one; dropping one
-  // can make it so for those after it.
-  for (std::size_t i = 0; i < paintings_.size();) {
-    const Painting& p = paintings_[i];
-    const bool recheck = i + 1 == paintings_.size() || p.area.intersects(freed);
-    const auto before = paintings_.begin() + std::ptrdiff_t(i);
-    if (recheck && OnlyBackground(p) &&
-        std::none_of(paintings_.begin(), before,
-                     [&p](const Painting& b) { return b.area.intersects(p.area); })) {
-      freed |= p.area;
-      paintings_.erase(before);
-    } else {
-      ++i;
-    }
-  }
-}
-
-void PaintRecord::KeepOnly(const QRect& area) {
-  for (Painting& p : paintings_) {
-    const QRect kept = p.area & area;
-    p.whole = p.whole && kept == p.area;
-    p.area = kept;
-  }
-  std::erase_if(paintings_, [](const Painting& p) { return p.area.isEmpty(); });
-}
-
-void PaintRecord::Draw(QPainter& p, const QRect& rect) const {
-  p.fillRect(rect, background_);
-  const QFont* font = nullptr;
-  for (const Painting& painting : paintings_) {
-    if (!painting.area.intersects(rect)) continue;
-    if (!painting.whole) {
-      p.save();
-      p.setClipRect(painting.area, Qt::IntersectClip);
-    }
-    p.fillRect(painting.box, painting.brush);
-    if (font == nullptr || painting.font != *font) {
-      font = &painting.font;
-      p.setFont(*font);
-    }
-    p.setPen(painting.ink);
-    p.drawStaticText(painting.box.topLeft(), painting.text);
-    if (!painting.whole) {
-      p.restore();
-      font = nullptr;
-    }
-  }
-}
-
-FieldWindow::FieldWindow(const WindowDesc& desc, const QScreen* screen, int scale)
+Window::Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowHandle handle,
+               WidgetEvents* events)
     : scale_(scale),
+      handle_(handle),
+      events_(events),
       background_(ToQColor(desc.color)),
       record_(background_),
       state_(desc.windowState) {
@@ -112,7 +39,7 @@ FieldWindow::FieldWindow(const WindowDesc& desc, const QScreen* screen, int scal
   move(logical.topLeft());
 }
 
-QRect FieldWindow::ToLogical(const QRect& device) const {
+QRect Window::ToLogical(const QRect& device) const {
   const auto at = [this](int v) { return static_cast<int>(std::lrint(double(v) / scale_)); };
   const int left = at(device.left());
   const int top = at(device.top());
@@ -120,12 +47,12 @@ QRect FieldWindow::ToLogical(const QRect& device) const {
                at(device.top() + device.height()) - top);
 }
 
-QRect FieldWindow::ToDevice(const QRect& logical) const {
+QRect Window::ToDevice(const QRect& logical) const {
   return QRect(logical.left() * scale_, logical.top() * scale_, logical.width() * scale_,
                logical.height() * scale_);
 }
 
-QRect FieldWindow::Covering(const QRect& device) const {
+QRect Window::Covering(const QRect& device) const {
   const auto down = [this](int v) { return static_cast<int>(std::floor(double(v) / scale_)); };
   const auto up = [this](int v) { return static_cast<int>(std::ceil(double(v) / scale_)); };
   const int left = down(device.left());
@@ -134,7 +61,7 @@ QRect FieldWindow::Covering(const QRect& device) const {
                up(device.top() + device.height()) - top);
 }
 
-void FieldWindow::ShowWindow() {
+void Window::ShowWindow() {
   switch (state_) {
     case WindowState::Maximized:
       showMaximized();
@@ -149,8 +76,7 @@ void FieldWindow::ShowWindow() {
   if (windowHandle() != nullptr) windowHandle()->installEventFilter(this);
 }
 
-void FieldWindow::PaintText(int x, int y, std::string_view text, const FontDesc& font,
-                            TColor brush) {
+void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font, TColor brush) {
   if (!selected_ || selected_->font.pixelSize() != font.pixels) {
     QFont f = this->font();
     f.setPixelSize(font.pixels);
@@ -177,12 +103,12 @@ void FieldWindow::PaintText(int x, int y, std::string_view text, const FontDesc&
   update(Covering(area));
 }
 
-void FieldWindow::RefreshWindow() {
+void Window::RefreshWindow() {
   record_.Clear();
   repaint();
 }
 
-void FieldWindow::paintEvent(QPaintEvent* e) {
+void Window::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   if (scale_ != 1) p.scale(1.0 / scale_, 1.0 / scale_);  // device pixels from here on
   const QRect exposed = ToDevice(e->rect());
@@ -200,14 +126,19 @@ void FieldWindow::paintEvent(QPaintEvent* e) {
 
 // What a shrunk window no longer covers is forgotten: growing again shows the background
 // there.
-void FieldWindow::resizeEvent(QResizeEvent* e) {
+void Window::resizeEvent(QResizeEvent* e) {
   record_.KeepOnly(ToDevice(rect()));
   QWidget::resizeEvent(e);
 }
 
+void Window::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (events_ != nullptr) events_->CloseRequested(handle_);
+}
+
 // A window that becomes visible again (restored from minimised, mapped after being hidden)
 // is repainted from scratch by the window system: the field goes blank.
-bool FieldWindow::eventFilter(QObject* watched, QEvent* e) {
+bool Window::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::Expose && watched == windowHandle()) {
     const bool exposed = windowHandle()->isExposed();
     if (exposed && !exposed_) {

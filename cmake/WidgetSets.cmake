@@ -1,0 +1,25 @@
+# The widget sets the class library runs on, listed here and nowhere else. A set NAME lives
+# in gui/NAME/: widgetset.cmake, read here, finds what the set needs and defines
+# gridcollect_window_icon(target), which gives the executable its window icon in the form the
+# set hands the platform; CMakeLists.txt builds the library gui_NAME (sources, libraries) and
+# names it gui_platform. And in tests/gui/NAME/, whose CMakeLists.txt adds its contract test
+# runner and the tests of the program on it.
+#
+#   qt     Qt 6: Linux, X11 and Wayland
+#   win32  native Win32: Windows (here cross-built with mingw-w64, tested under Wine)
+set(GRIDCOLLECT_WIDGETSETS qt win32)
+
+if(WIN32)
+  set(default_widgetset win32)
+else()
+  set(default_widgetset qt)
+endif()
+set(GRIDCOLLECT_WIDGETSET "${default_widgetset}" CACHE STRING
+    "The widget set to build the program on: one of ${GRIDCOLLECT_WIDGETSETS}")
+set_property(CACHE GRIDCOLLECT_WIDGETSET PROPERTY STRINGS ${GRIDCOLLECT_WIDGETSETS})
+if(NOT GRIDCOLLECT_WIDGETSET IN_LIST GRIDCOLLECT_WIDGETSETS)
+  list(JOIN GRIDCOLLECT_WIDGETSETS ", " known)
+  message(FATAL_ERROR "GRIDCOLLECT_WIDGETSET is \"${GRIDCOLLECT_WIDGETSET}\", which is no widget "
+                      "set of the class library; the known ones are: ${known}")
+endif()
+include("${PROJECT_SOURCE_DIR}/gui/${GRIDCOLLECT_WIDGETSET}/widgetset.cmake")

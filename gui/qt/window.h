@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QStaticText>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gui/qt/paint_record.h"
+#include "gui/widgetset.h"
+
+class QScreen;
+
+namespace gui {
+class QtWidgetSetProbe;
+}
+
+namespace gui::qt {
+
+// A top-level window of the Qt widget set. What is painted on it is recorded and drawn under
+// the controls; the window system's repaints after the window was hidden or minimised blank
+// it, so painting stays unremembered. Closing it is reported, not done.
+//
+// The class library thinks in device pixels. Qt lays widgets out in logical pixels, which
+// are `scale` device pixels (the screen's device pixel ratio: 2 on a Wayland output at
+// 200 %, 1 on X11 with Qt's own scaling off); the window converts, and paints the field at
+// device resolution.
+//
+// Like a top-level window on Windows, it is never larger than its screen's available area,
+// whether maximised, restored or left unmanaged with no window manager.
+class Window : public QWidget {
+ public:
+  Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowHandle handle,
+         WidgetEvents* events);
+
+  int Scale() const { return scale_; }
+  // Device pixels to logical, each edge to the nearest logical pixel, and back.
+  QRect ToLogical(const QRect& device) const;
+  QRect ToDevice(const QRect& logical) const;
+
+  void ShowWindow();
+  void PaintText(int x, int y, std::string_view text, const FontDesc& font, TColor brush);
+  // Blanks the field and repaints the window before returning.
+  void RefreshWindow();
+  void RefreshCanvas() { selected_.reset(); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  // The font selected for painting, with the last text painted in it and that text's
+  // character box and ink relative to its top-left corner, all in device pixels.
+  struct Selected {
+    explicit Selected(const QFont& f) : font(f), metrics(f) {}
+    QFont font;
+    QFontMetrics metrics;
+    std::string utf8;
+    QString text;
+    QStaticText laidOut;  // the text shaped once, drawn with its top-left at a point
+    QRect box;
+    QRect ink;
+  };
+
+  // The smallest logical rectangle that holds `device`.
+  QRect Covering(const QRect& device) const;
+
+  friend class gui::QtWidgetSetProbe;  // tests read the counters below
+
+  int scale_;
+  WindowHandle handle_;
+  WidgetEvents* events_;
+  QColor background_;
+  PaintRecord record_;
+  std::optional<Selected> selected_;
+  int fontSelections_ = 0;  // how often a font was selected for painting
+  WindowState state_;
+  bool exposed_ = false;
+};
+
+}  // namespace gui::qt

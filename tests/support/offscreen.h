@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tests {
+
+// A private runtime folder for this process (XDG_RUNTIME_DIR, which quiets Qt), removed
+// when this goes.
+class RuntimeFolder {
+ public:
+  RuntimeFolder();
+  RuntimeFolder(const RuntimeFolder&) = delete;
+  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+  ~RuntimeFolder();
+
+  const std::filesystem::path& Path() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// Qt's offscreen platform with one 1920 x 1080 screen at `ppi` pixels per inch, for this
+// process: set up before the QApplication is made.
+class OffscreenScreen {
+ public:
+  explicit OffscreenScreen(const std::string& ppi);
+
+ private:
+  RuntimeFolder runtime_;
+};
+
+}  // namespace tests

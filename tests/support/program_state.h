@@ -1,0 +1,11 @@
+#pragma once
+
+// The state a run of the program starts from, for tests that need it clean: the game's
+// field (poz, x, y, licznik, x2, y2) zeroed and the class library's switches
+// (RequireDerivedFormResource) off, as before main() sets them.
+
+namespace tests {
+
+void ResetProgramState();
+
+}  // namespace tests
