@@ -1,8 +1,10 @@
 // Benchmarks: one start and one step through our class library on the Qt widget set, beside
-// the same game in plain Qt (bench/plain_game.h), both maximised on a 1920 x 1080 screen at 96
-// pixels per inch: Qt's offscreen platform by default, or the X display in DISPLAY with
-// --xcb (a desktop with a window manager, so that the windows are maximised); and a soak
-// run of a million random clicks on the recording widget set.
+// the same game in plain Qt (bench/plain_game.h), each maximised on a 1920 x 1080 screen at 96
+// pixels per inch, alone on it while it is measured (the other is hidden, so that nothing
+// covers the window measured and no repaint of it is dropped): Qt's offscreen platform by
+// default, or the X display in DISPLAY with --xcb (a desktop with a window manager, so that
+// the windows are maximised); and a soak run of a million random clicks on the recording
+// widget set.
 //
 //   gridcollect_bench [--xcb] --benchmark_repetitions=20 --benchmark_min_time=0.05
 //                     --benchmark_enable_random_interleaving=true
@@ -14,11 +16,13 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QWindow>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -30,21 +34,38 @@
 #include "gui/application.h"
 #include "gui/qt/qt_widgetset.h"
 #include "gui/recording/recording_widgetset.h"
+#include "tests/gui/qt/qt_probe.h"
+#include "tests/support/offscreen.h"
 
 namespace {
 
 gui::TApplication* ours = nullptr;
 PlainGame* plain = nullptr;
 
-gui::QtWidgetSet& Qt() {
-  return dynamic_cast<gui::QtWidgetSet&>(*ours->Widgets());
+void Click(gui::TButton* button) {
+  static_cast<QPushButton&>(
+      gui::QtWidgetSetProbe::Control(*ours->Widgets(), button->WidgetHandle()))
+      .click();
 }
 
-void Click(gui::TButton* button) {
-  static_cast<QPushButton*>(Qt().Widget(button->WidgetHandle()))->click();
+QWidget* OurWindow() {
+  return &gui::QtWidgetSetProbe::Window(*ours->Widgets(), Form1->WidgetHandle());
+}
+
+// Shows `shown` maximised and alone, and waits until the window system has shown it.
+void Alone(QWidget* shown, QWidget* hidden) {
+  hidden->hide();
+  if (!shown->isVisible()) shown->showMaximized();
+  for (int i = 0; i < 400; ++i) {
+    QCoreApplication::processEvents();
+    const bool exposed = shown->windowHandle() != nullptr && shown->windowHandle()->isExposed();
+    if (exposed && shown->isMaximized() && !hidden->isVisible() && i >= 20) break;
+    usleep(5000);
+  }
 }
 
 void BM_Start_Ours(benchmark::State& state) {
+  Alone(OurWindow(), plain);
   for (auto _ : state) {
     Click(Form1->Button1);
     QCoreApplication::processEvents();
@@ -52,6 +73,7 @@ void BM_Start_Ours(benchmark::State& state) {
 }
 
 void BM_Start_PlainQt(benchmark::State& state) {
+  Alone(plain, OurWindow());
   for (auto _ : state) {
     plain->Button(0).click();
     QCoreApplication::processEvents();
@@ -59,6 +81,7 @@ void BM_Start_PlainQt(benchmark::State& state) {
 }
 
 void BM_Step_Ours(benchmark::State& state) {
+  Alone(OurWindow(), plain);
   Click(Form1->Button1);
   QCoreApplication::processEvents();
   bool right = true;
@@ -70,6 +93,7 @@ void BM_Step_Ours(benchmark::State& state) {
 }
 
 void BM_Step_PlainQt(benchmark::State& state) {
+  Alone(plain, OurWindow());
   plain->Button(0).click();
   QCoreApplication::processEvents();
   bool right = true;
@@ -176,20 +200,14 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("gridcollect-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  std::optional<tests::OffscreenScreen> offscreen;
+  std::optional<tests::RuntimeFolder> runtime;
   if (!xcb) {
-    std::ofstream(dir / "screen.json")
-        << R"({"screens":[{"name":"S","x":0,"y":0,"width":1920,"height":1080,)"
-        << R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + (dir / "screen.json").string()).c_str(),
-           1);
+    offscreen.emplace("96");
   } else {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    runtime.emplace();
   }
-  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
 
   benchmark::Initialize(&argc, argv);
   ours = new gui::TApplication;
@@ -217,6 +235,5 @@ int main(int argc, char** argv) {
   delete plain;
   delete ours;
   benchmark::Shutdown();
-  std::filesystem::remove_all(dir);
   return 0;
 }

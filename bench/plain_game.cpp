@@ -1,9 +1,12 @@
 #include "bench/plain_game.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <cmath>
 #include <ctime>
 #include <random>
 
@@ -25,7 +28,9 @@ std::int32_t Below(std::mt19937& random, std::uint32_t n) {
 PlainGame::PlainGame() {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle(QStringLiteral("Form1"));
-  resize(776, 464);
+  const double k = screen()->logicalDotsPerInch() / 96.0;
+  const auto at = [k](int v) { return static_cast<int>(std::lrint(v * k)); };
+  resize(at(776), at(464));
   move(412, 155);
   struct Place {
     const char* caption;
@@ -37,10 +42,10 @@ PlainGame::PlainGame() {
   };
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     buttons_[i] = new QPushButton(QString::fromLatin1(places[i].caption), this);
-    buttons_[i]->setGeometry(places[i].left, places[i].top, 75, 25);
+    buttons_[i]->setGeometry(at(places[i].left), at(places[i].top), at(75), at(25));
   }
   edit_ = new QLineEdit(this);
-  edit_->setGeometry(217, 544, 80, 23);
+  edit_->setGeometry(at(217), at(544), at(80), edit_->sizeHint().height());
   connect(buttons_[0], &QPushButton::clicked, this, &PlainGame::Start);
   connect(buttons_[1], &QPushButton::clicked, this, [this] { Step(0, -1); });
   connect(buttons_[2], &QPushButton::clicked, this, [this] { Step(-1, 0); });
@@ -51,20 +56,26 @@ PlainGame::PlainGame() {
 
 void PlainGame::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  if (field_.isNull()) {
-    p.fillRect(e->rect(), Qt::white);
-  } else {
-    p.drawImage(e->rect().topLeft(), field_, e->rect());
+  p.fillRect(e->rect(), Qt::white);
+  p.setFont(font_);
+  for (const Glyph& g : shown_) {
+    const QRect box = Box(g.cell);
+    if (!box.intersects(e->rect())) continue;
+    p.fillRect(box, Qt::white);
+    p.setPen(g.color);
+    p.drawStaticText(box.topLeft(), glyph_);
   }
 }
 
 void PlainGame::Start() {
-  if (!field_.isNull()) field_.fill(Qt::white);
+  shown_.clear();
   repaint();
   font_ = font();
-  font_.setPixelSize(16);
-  metrics_.emplace(font_);
-  box_ = QSize(metrics_->horizontalAdvance(QStringLiteral("#")), metrics_->height());
+  font_.setPointSize(12);
+  const QFontMetrics metrics(font_);
+  box_ = QSize(metrics.horizontalAdvance(QStringLiteral("#")), metrics.height());
+  glyph_.setText(QStringLiteral("#"));
+  glyph_.prepare(QTransform(), font_);
   for (auto& column : poz_) {
     for (bool& cell : column) cell = false;
   }
@@ -74,10 +85,10 @@ void PlainGame::Start() {
   for (int i = 0; i < 11; ++i) {
     const int column = Below(random, 50) + 3;
     const int row = Below(random, 20) + 3;
-    Glyph(column, row, Qt::blue);
+    Paint(column, row, Qt::blue);
     poz_[column][row] = true;
   }
-  Glyph(x_, y_, Qt::black);
+  Paint(x_, y_, Qt::black);
 }
 
 void PlainGame::Step(int dx, int dy) {
@@ -87,23 +98,14 @@ void PlainGame::Step(int dx, int dy) {
   if (inside && poz_[x_][y_]) ++count_;
   edit_->setText(QString::number(count_));
   if (inside) poz_[x_][y_] = false;
-  Glyph(x_, y_, Qt::black);
-  Glyph(x_ - dx, y_ - dy, Qt::white);
+  Paint(x_, y_, Qt::black);
+  Paint(x_ - dx, y_ - dy, Qt::white);
 }
 
-void PlainGame::Glyph(int column, int row, QColor color) {
-  if (!metrics_) return;  // before the first game: nothing to paint with
-  if (field_.size() != size()) {
-    field_ = QImage(size(), QImage::Format_RGB32);
-    field_.fill(Qt::white);
-  }
-  const QString text = QStringLiteral("#");
-  const QRect box(QPoint(15 * column, 15 * row), box_);
-  QPainter p(&field_);
-  p.fillRect(box, Qt::white);
-  p.setFont(font_);
-  p.setPen(color);
-  p.drawText(box.left(), box.top() + metrics_->ascent(), text);
-  p.end();
-  update(box);
+void PlainGame::Paint(int column, int row, QColor color) {
+  if (box_.isEmpty()) return;  // before the first game: nothing to paint with
+  const QPoint cell(column, row);
+  std::erase_if(shown_, [cell](const Glyph& g) { return g.cell == cell; });
+  shown_.push_back({cell, color});
+  update(Box(cell));
 }

@@ -1,22 +1,23 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
-#include <QFontMetrics>
-#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QStaticText>
 #include <QWidget>
 #include <array>
-#include <cstdint>
-#include <optional>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
 
-// The game done in plain Qt, without our class library, for the benchmarks to compare with:
-// the same maximised white window titled "Form1" with the same six controls at their
-// stored places (96 pixels per inch), the same game, and glyphs painted the same way: an
-// opaque box, then the "#", into a picture of the window that its paint event shows. The
-// picture is made the window's size when the first glyph is painted; the font, its metrics
-// and the glyph's box are made once per game.
+// The game as a Qt developer would write it without our class library, for the benchmarks
+// to compare with: the same maximised white window titled "Form1" with the same six controls
+// at their stored places scaled to the screen's pixels per inch, the same game, and the same
+// immediate, unremembered painting. A glyph (an opaque box, then the "#", shaped once per
+// game) is drawn at once and kept only so that a repaint can draw it again, until a later
+// glyph in its cell replaces it or "start" blanks the window.
 class PlainGame : public QWidget {
  public:
   PlainGame();
@@ -28,16 +29,22 @@ class PlainGame : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  struct Glyph {
+    QPoint cell;
+    QColor color;
+  };
+
   void Start();
   void Step(int dx, int dy);
-  void Glyph(int column, int row, QColor color);
+  void Paint(int column, int row, QColor color);
+  QRect Box(QPoint cell) const { return {cell * 15, box_}; }
 
   std::array<QPushButton*, 5> buttons_{};
   QLineEdit* edit_ = nullptr;
-  QImage field_;
   QFont font_;
-  std::optional<QFontMetrics> metrics_;
+  QStaticText glyph_;
   QSize box_;
+  std::vector<Glyph> shown_;  // since the window was last blanked, in the order painted
   bool poz_[81][26] = {};
   int x_ = 0;
   int y_ = 0;

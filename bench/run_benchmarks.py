@@ -4,8 +4,11 @@ Qt (bench/plain_game.h):
 
 1. one start and one step, in process, on Qt's offscreen platform;
 2. the same on a real X display (Xvfb with openbox, xcb);
-3. start-up: exec until the maximised window is first painted with its controls, and the
-   peak resident memory then, for gridcollect and for plain_qt_game, interleaved.
+3. start-up at 96 and at 144 pixels per inch: exec until the maximised window is first
+   painted with its controls, and the peak resident memory then, for gridcollect and for
+   plain_qt_game, interleaved;
+4. memory after playing: "start", then 1,000 clicks walking the marker over the field, and
+   the peak resident memory once all are painted, for both programs, interleaved.
 
     bench/run_benchmarks.py [BUILD_DIR] [--runs N]
 
@@ -29,9 +32,22 @@ from desktop import Desktop  # noqa: E402
 
 BENCH_ARGS = ["--benchmark_repetitions=20", "--benchmark_min_time=0.05",
               "--benchmark_enable_random_interleaving=true", "--benchmark_filter=Start|Step"]
-# A pixel of the field and one of the "start" button's face, in client coordinates at 96 ppi.
+# A pixel of the field, in client coordinates.
 FIELD_PIXEL = (10, 10)
-BUTTON_PIXEL = (136 + 4, 544 + 12)
+# The buttons' stored bounds at 96 ppi.
+BUTTONS = {"start": (136, 544, 75, 25), "up": (581, 464, 75, 25), "left": (520, 512, 75, 25),
+           "right": (640, 512, 75, 25), "down": (581, 560, 75, 25)}
+
+
+def scaled(value, dpi):
+    """A stored size at `dpi`, rounded as the layout is: to nearest, halves to even."""
+    return round(value * dpi / 96)
+
+
+def button_pixel(dpi):
+    """A pixel of the "start" button's face at `dpi`."""
+    left, top, _, _ = BUTTONS["start"]
+    return scaled(left, dpi) + 4, scaled(top, dpi) + 12
 
 
 class X11:
@@ -108,6 +124,16 @@ class X11:
                                      ctypes.byref(y), ctypes.byref(child))
         return x.value, y.value
 
+    def area(self, x, y, width, height):
+        """The screen's pixels in the area, as bytes."""
+        image = self.x.XGetImage(self.dpy, self.root, x, y, width, height, 0xFFFFFFFF, 2)
+        if not image:
+            return None
+        pixels = ctypes.string_at(image.contents.data, width * height * 4)
+        self.x.XFree(ctypes.cast(image.contents.data, ctypes.c_void_p))
+        self.x.XFree(ctypes.cast(image, ctypes.c_void_p))
+        return pixels
+
     def pixel(self, x, y):
         image = self.x.XGetImage(self.dpy, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
         if not image:
@@ -118,12 +144,19 @@ class X11:
         return value
 
 
-def first_paint(x11, desktop, command):
+def peak_kib(proc):
+    with open("/proc/%d/status" % proc.pid) as f:
+        return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+
+
+def first_paint(x11, desktop, command, dpi, then=None):
     """Seconds from exec until the window shows its white field and the "start" button, and
-    the peak resident memory (KiB) then."""
+    the peak resident memory (KiB) then; with `then`, what then(window's origin, process)
+    returns instead of the memory."""
     start = time.perf_counter()
     proc = subprocess.Popen(command, env=desktop.env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
+    button_x, button_y = button_pixel(dpi)
     try:
         window = origin = None
         while True:
@@ -135,45 +168,100 @@ def first_paint(x11, desktop, command):
                     origin = x11.origin(window)
             if window is not None:
                 field = x11.pixel(origin[0] + FIELD_PIXEL[0], origin[1] + FIELD_PIXEL[1])
-                button = x11.pixel(origin[0] + BUTTON_PIXEL[0], origin[1] + BUTTON_PIXEL[1])
+                button = x11.pixel(origin[0] + button_x, origin[1] + button_y)
                 if field == 0xFFFFFF and button not in (0xFFFFFF, 0, None):
                     elapsed = time.perf_counter() - start
-                    with open("/proc/%d/status" % proc.pid) as f:
-                        peak = int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
-                    return elapsed, peak
+                    return elapsed, (then(origin, proc) if then else peak_kib(proc))
             time.sleep(0.0005)
     finally:
         proc.terminate()
         proc.wait()
 
 
-def startup(build, runs):
-    programs = {"gridcollect": [os.path.join(build, "app", "gridcollect")],
-                "plain Qt": [os.path.join(build, "bench", "plain_qt_game")]}
+PROGRAMS = {"gridcollect": ["app", "gridcollect"], "plain Qt": ["bench", "plain_qt_game"]}
+
+
+def interleaved(build, runs, dpi, measure):
+    """measure(x11, desktop, command) for each program, `runs` times in shuffled order, on
+    one desktop at `dpi`, after one unmeasured run of each."""
+    programs = {name: [os.path.join(build, *path)] for name, path in PROGRAMS.items()}
     results = {name: [] for name in programs}
-    with Desktop(96) as desktop:
+    with Desktop(dpi) as desktop:
         x11 = X11(desktop.display)
-        for name, command in programs.items():  # warm the file cache
-            first_paint(x11, desktop, command)
+        for command in programs.values():  # warm the file cache
+            measure(x11, desktop, command)
         for _ in range(runs):
             order = list(programs)
             random.shuffle(order)
             for name in order:
-                results[name].append(first_paint(x11, desktop, programs[name]))
-    print("\nStart-up, exec -> first painted frame (%d interleaved runs each, Xvfb + openbox):"
-          % runs)
+                results[name].append(measure(x11, desktop, programs[name]))
+    return results
+
+
+def spread(values):
+    q = statistics.quantiles(values, n=4)
+    return "median %.1f (quartiles %.1f-%.1f, range %.1f-%.1f)" % (
+        statistics.median(values), q[0], q[2], min(values), max(values))
+
+
+def startup(build, runs, dpi):
+    results = interleaved(build, runs, dpi,
+                          lambda x11, desktop, command: first_paint(x11, desktop, command, dpi))
+    print("\nStart-up at %d ppi, exec -> first painted frame (%d interleaved runs each, "
+          "Xvfb + openbox):" % (dpi, runs))
     medians = {}
     for name, samples in results.items():
-        times = sorted(t * 1000 for t, _ in samples)
-        peaks = sorted(p / 1024 for _, p in samples)
+        times = [t * 1000 for t, _ in samples]
+        peaks = [p / 1024 for _, p in samples]
         medians[name] = (statistics.median(times), statistics.median(peaks))
-        q = statistics.quantiles(times, n=4)
-        print("  %-12s median %6.1f ms (quartiles %.1f-%.1f, range %.1f-%.1f), peak RSS median "
-              "%.1f MiB (range %.1f-%.1f)" % (name, medians[name][0], q[0], q[2], times[0],
-                                               times[-1], medians[name][1], peaks[0], peaks[-1]))
+        print("  %-12s %s ms; peak RSS %s MiB" % (name, spread(times), spread(peaks)))
     ours, plain = medians["gridcollect"], medians["plain Qt"]
     print("  ratio gridcollect / plain Qt: time %.3f, peak RSS %.3f"
           % (ours[0] / plain[0], ours[1] / plain[1]))
+
+
+# 1,000 clicks: 20 rows of 49 steps right or left, each row followed by one down, over the
+# field's columns 2..51 and rows 2..22 (xdotool's clicks come fast: now and then the program
+# misses one).
+WALK = [("right" if row % 2 == 0 else "left", 49) for row in range(20)]
+
+
+def walk(x11, desktop, command):
+    """Peak resident memory (KiB) of the program after "start" and 1,000 clicks."""
+    def play(origin, proc):
+        def at(name):
+            left, top, width, height = BUTTONS[name]
+            return ["mousemove", str(origin[0] + left + width // 2),
+                    str(origin[1] + top + height // 2)]
+        clicks = at("start") + ["click", "1", "sleep", "0.1"]
+        for direction, steps in WALK:
+            clicks += at(direction) + ["sleep", "0.05", "click", "--repeat", str(steps), "--delay",
+                                       "2", "1"]
+            clicks += at("down") + ["sleep", "0.05", "click", "1"]
+        desktop.run("xdotool", *clicks)
+        # Done when the field has not changed for half a second.
+        deadline = time.time() + 30
+        field = None
+        while True:
+            time.sleep(0.5)
+            now = x11.area(origin[0], origin[1], 60 * 15, 25 * 15)
+            if now == field:
+                break
+            if time.time() > deadline:
+                raise RuntimeError("%s: still painting 30 s after the clicks" % command[0])
+            field = now
+        return peak_kib(proc)
+    return first_paint(x11, desktop, command, 96, then=play)[1]
+
+
+def walk_memory(build, runs):
+    results = interleaved(build, runs, 96, walk)
+    print("\nPeak RSS after \"start\" and 1,000 clicks walking the marker (%d interleaved runs "
+          "each, 96 ppi):" % runs)
+    for name, peaks in results.items():
+        print("  %-12s %s MiB" % (name, spread([p / 1024 for p in peaks])))
+    print("  ratio gridcollect / plain Qt: %.3f" % (statistics.median(results["gridcollect"]) /
+                                                  statistics.median(results["plain Qt"])))
 
 
 def in_process(build, xcb):
@@ -199,7 +287,9 @@ def main():
     opts = parser.parse_args()
     in_process(opts.build, xcb=False)
     in_process(opts.build, xcb=True)
-    startup(opts.build, opts.runs)
+    for dpi in (96, 144):
+        startup(opts.build, opts.runs, dpi)
+    walk_memory(opts.build, max(opts.runs // 4, 5))
 
 
 if __name__ == "__main__":
