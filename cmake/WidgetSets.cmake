@@ -1,15 +1,18 @@
 # The widget sets the class library runs on, listed here and nowhere else. A set NAME lives
 # in gui/NAME/: widgetset.cmake, read here, finds what the set needs and defines
-# gridcollect_window_icon(target), which gives the executable its window icon in the form the
-# set hands the platform; CMakeLists.txt builds the library gui_NAME (sources, libraries) and
+# gridcollect_widgetset_executable(target), which adds to the executable what the set needs
+# around it (its window icon, in the form the set hands the platform); CMakeLists.txt builds the library gui_NAME (sources, libraries) and
 # names it gui_platform. And in tests/gui/NAME/, whose CMakeLists.txt adds its contract test
 # runner and the tests of the program on it.
 #
 #   qt     Qt 6: Linux, X11 and Wayland
 #   win32  native Win32: Windows (here cross-built with mingw-w64, tested under Wine)
-set(GRIDCOLLECT_WIDGETSETS qt win32)
+#   web    WebAssembly in a browser page (emscripten; tested in Chromium and WebKit)
+set(GRIDCOLLECT_WIDGETSETS qt win32 web)
 
-if(WIN32)
+if(EMSCRIPTEN)
+  set(default_widgetset web)
+elseif(WIN32)
   set(default_widgetset win32)
 else()
   set(default_widgetset qt)

@@ -6,7 +6,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 # resource: Qt resources under :/MAINICON/, plain RGBA pixels (N.rgba is N x N), stored
 # uncompressed, so that nothing is decoded at start-up. Resource format 1 stores no file
 # times, so that the executable depends on the contents.
-function(gridcollect_window_icon target)
+function(gridcollect_widgetset_executable target)
   file(GLOB icon_files "${PROJECT_SOURCE_DIR}/art/window-icon/*.rgba")
   foreach(file IN LISTS icon_files)
     get_filename_component(alias "${file}" NAME)

@@ -2,5 +2,5 @@
 
 # The window icon is the executable's MAINICON resource, which every Windows build of it
 # carries (app/gridcollect.rc.in): nothing to add.
-function(gridcollect_window_icon target)
+function(gridcollect_widgetset_executable target)
 endfunction()

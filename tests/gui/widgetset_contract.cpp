@@ -13,6 +13,8 @@
 #include <optional>
 #include <ostream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/form1.h"
 #include "game/field.h"
@@ -118,6 +120,21 @@ class WidgetSetContract : public ::testing::Test {
   std::optional<Box> Changed(const Pixels& shot) const {
     return BoundsOf(shot, [this](int x, int y, TColor c) { return c != blank.At(x, y); });
   }
+  // The same on the field alone, outside every control (which the platform draws, and may
+  // draw again a little differently once the window has been resized).
+  std::optional<Box> ChangedOnField(const Pixels& shot) const {
+    std::vector<TRect> controls;
+    for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Edit1"}) {
+      auto* control = dynamic_cast<TControl*>(Form1->FindComponent(name));
+      controls.push_back(Backend().Geometry(Widgets(), control->WidgetHandle()));
+    }
+    return BoundsOf(shot, [&](int x, int y, TColor c) {
+      const bool onControl = std::any_of(controls.begin(), controls.end(), [x, y](const TRect& r) {
+        return x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+      });
+      return !onControl && c != blank.At(x, y);
+    });
+  }
 
   static int Ppi() { return static_cast<int>(Form1->PixelsPerInch); }
   static FontDesc Font12(TColor color) { return {FontPixels(12, Ppi()), color}; }
@@ -153,19 +170,21 @@ class WidgetSetContract : public ::testing::Test {
 };
 
 TEST_F(WidgetSetContract, WindowIsMaximisedWhiteTitledAndLaidOutAsStoredAndScaled) {
-  ASSERT_TRUE(Ppi() == 96 || Ppi() == 144) << "screen reports " << Form1->PixelsPerInch;
+  const auto bounds = tests::Form1Bounds(Ppi());  // at the resolutions the tests use
   EXPECT_EQ(Backend().Title(Widgets(), Form1->WidgetHandle()), "Form1");
   EXPECT_TRUE(Backend().Maximized(Widgets(), Form1->WidgetHandle()));
-  for (const auto& [name, bounds] : tests::Form1Bounds(Ppi())) {
+  int top = blank.height;
+  for (const auto& [name, stored] : bounds) {
     if (name == "Form1") continue;  // maximised: the window's own bounds are the screen's
     auto* control = dynamic_cast<TControl*>(Form1->FindComponent(name));
     ASSERT_NE(control, nullptr) << name;
-    EXPECT_EQ(Backend().Geometry(Widgets(), control->WidgetHandle()), bounds) << name;
+    EXPECT_EQ(Backend().Geometry(Widgets(), control->WidgetHandle()), stored) << name;
+    top = std::min(top, stored.top);
   }
   // Above the controls the client area is plain white.
   const auto above = BoundsOf(blank, NotWhite);
   ASSERT_TRUE(above.has_value());
-  EXPECT_GE(above->top, Ppi() == 96 ? 464 : 696);
+  EXPECT_GE(above->top, top);
   EXPECT_EQ(blank.At(0, 0), clWhite);
 }
 
@@ -309,7 +328,14 @@ TEST_F(WidgetSetContract, ShrinkingForgetsWhatTheWindowNoLongerCovers) {
   ASSERT_TRUE(SettleUntil([&] {
     return Backend().Maximized(Widgets(), window) && Grab().width == blank.width;
   })) << "waiting for the window to be maximised again";
-  EXPECT_EQ(Changed(Grab()), inside) << "only the glyph inside the smaller area is left";
+  // The window system may take a moment to repaint all of a grown window: two shots alike.
+  Pixels shot = Grab();
+  ASSERT_TRUE(SettleUntil([&] {
+    Pixels next = Grab();
+    std::swap(shot, next);
+    return shot == next;
+  })) << "waiting for the grown window to be repainted";
+  EXPECT_EQ(ChangedOnField(shot), inside) << "only the glyph inside the smaller area is left";
 }
 
 // Captions and a control's bounds set after the form is built show at once.
@@ -373,6 +399,7 @@ TEST_F(WidgetSetContract, ReportedFailureGoesToStderrAndToAMessageBox) {
   testing::internal::CaptureStderr();
   Widgets().ReportError(message);
   const std::string printed = testing::internal::GetCapturedStderr();
+  Backend().Settle(Widgets());  // where the message shows without holding the program up
   EXPECT_NE(printed.find(message + "\n"), std::string::npos) << printed;
   EXPECT_EQ(shown, message);
 }

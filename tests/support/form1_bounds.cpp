@@ -16,7 +16,10 @@ std::map<std::string, gui::TRect> Form1Bounds(int ppi) {
     throw std::out_of_range("form1_bounds.json has no bounds at " + key + " ppi");
   }
   std::map<std::string, gui::TRect> bounds;
-  for (const auto& [name, r] : table[key.c_str()].GetObject()) {
+  const auto row = table[key.c_str()].GetObject();
+  // By index: comparing RapidJSON's member iterators is ambiguous to C++20's clang.
+  for (rapidjson::SizeType i = 0; i < row.MemberCount(); ++i) {
+    const auto& [name, r] = row.MemberBegin()[i];
     bounds[name.GetString()] = {r[0].GetInt(), r[1].GetInt(), r[2].GetInt(), r[3].GetInt()};
   }
   return bounds;

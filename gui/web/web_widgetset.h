@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gui/widgetset.h"
+
+namespace gui {
+
+// The web widget set: the program compiled to WebAssembly, in a browser page. A window is
+// the page's <main> region, filling the viewport (the maximised window): an HTML canvas for
+// the field, under the controls, which are the browser's own <button> and <input> elements
+// placed absolutely, in TabOrder in the document. The screen's pixels per inch are 96 times
+// the page's device pixel ratio; the canvas has one pixel per device pixel, and controls are
+// placed in CSS pixels (device pixels divided by the ratio).
+class WebWidgetSet : public WidgetSet {
+ public:
+  WebWidgetSet();
+  ~WebWidgetSet() override;
+
+  double ScreenPpi(int left, int top) override;
+  std::uint32_t TickCount() override;
+  WindowHandle NewWindow(const WindowDesc& desc) override;
+  ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) override;
+  void ShowWindow(WindowHandle window) override;
+  void HideWindow(WindowHandle window) override;
+  void DeleteWindow(WindowHandle window) override;
+  void SetWindowCaption(WindowHandle window, std::string_view caption) override;
+  void SetControlText(ControlHandle control, std::string_view text) override;
+  void SetControlBounds(ControlHandle control, const TRect& bounds) override;
+  void PaintText(WindowHandle window, int x, int y, std::string_view text, const FontDesc& font,
+                 TColor brush) override;
+  void RefreshWindow(WindowHandle window) override;
+  void RefreshCanvas(WindowHandle window) override;
+  // Hands control to the browser's event loop: does not return, and nothing is torn down
+  // while the page lives.
+  void Run() override;
+  // A page cannot end its own program; closing its tab does.
+  void Quit() override {}
+  void ReportError(std::string_view message) override;
+
+  // A button pressed in the page: the page's script calls this.
+  static void Clicked(std::uint32_t control);
+
+ private:
+  friend class WebWidgetSetProbe;  // tests read the counter below
+
+  void Check(WindowHandle window) const;
+  void Check(ControlHandle control) const;
+  int FontSelections(WindowHandle window) const;
+
+  std::vector<bool> windows_;                // by handle: whether it still exists
+  std::vector<WindowHandle> controlWindow_;  // by control handle: its window
+};
+
+}  // namespace gui

@@ -1,0 +1,210 @@
+"""The game's page in a real browser, opened from disk as a user opens it: its window is the
+page, driven with the mouse and the keyboard through WebDriver and checked from screenshots.
+
+    GRIDCOLLECT_BROWSER=chromium|webkit GRIDCOLLECT_PAGE=gridcollect.html \
+    GRIDCOLLECT_REFUSED_PAGE=refused_layout.html test_page.py [-v] [CLASS]
+
+Runs with the system's Python, which has Selenium."""
+
+import contextlib
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from browser import VIEWPORT, Browser  # noqa: E402
+from desktop import WHITE, Processes  # noqa: E402
+from game import BOUNDS, CAPTIONS, CELL, is_black, is_blue  # noqa: E402
+
+BROWSER = os.environ.get("GRIDCOLLECT_BROWSER", "chromium")
+PAGE = os.environ.get("GRIDCOLLECT_PAGE", "gridcollect.html")
+REFUSED_PAGE = os.environ.get("GRIDCOLLECT_REFUSED_PAGE", "refused_layout.html")
+wait_for = Processes.wait_for
+
+
+class PageSession:
+    """The game's page open in a browser at a device pixel ratio."""
+
+    def __init__(self, browser):
+        from selenium.webdriver.common.by import By
+        self.b = browser
+        self.driver = browser.driver
+        browser.open(PAGE)
+        wait_for(lambda: self.driver.title == "Form1", "the page to show its window")
+        ppi = 96 * browser.dpr
+        self.controls = {name: tuple(BOUNDS[str(ppi)][component])
+                         for name, component in CAPTIONS.items()}
+        self.elements = {name: self.driver.find_element(
+            By.XPATH, "//button[text()='%s']" % name) for name in CAPTIONS if name != "edit"}
+        self.elements["edit"] = self.driver.find_element(By.TAG_NAME, "input")
+
+    def shot(self):
+        return self.b.screenshot()
+
+    def press(self, name):
+        """Clicks the control with the mouse."""
+        from selenium.webdriver.common.action_chains import ActionChains
+        ActionChains(self.driver).move_to_element(self.elements[name]).click().perform()
+
+    def keys(self, *keys):
+        """Keys pressed one after the other where the focus is; a tuple is a chord, its
+        first keys held while the last is pressed (("shift", Tab))."""
+        from selenium.webdriver.common.action_chains import ActionChains
+        chain = ActionChains(self.driver)
+        for key in keys:
+            if isinstance(key, tuple):
+                for held in key[:-1]:
+                    chain.key_down(held)
+                chain.send_keys(key[-1])
+                for held in reversed(key[:-1]):
+                    chain.key_up(held)
+            else:
+                chain.send_keys(key)
+        chain.perform()
+
+    def edit_text(self):
+        return self.elements["edit"].get_property("value")
+
+    def field_top(self):
+        return min(top for _, top, _, _ in self.controls.values())
+
+    def field_blank(self, shot):
+        return shot.bounds(0, 0, shot.width, self.field_top(), lambda c: c != WHITE) is None
+
+    def items(self, shot):
+        boxes = shot.components(0, 0, 60 * CELL, 26 * CELL, is_blue)
+        return sorted({(b[0] // CELL, b[1] // CELL) for b in boxes})
+
+    def marker_cell(self):
+        shot = self.shot()
+        box = shot.bounds(0, 0, shot.width, self.field_top(), is_black)
+        return (box[0] // CELL, box[1] // CELL) if box else None
+
+
+@contextlib.contextmanager
+def page(dpr=1):
+    with Browser(BROWSER, dpr) as browser:
+        yield PageSession(browser)
+
+
+class PageTest(unittest.TestCase):
+    def test_opens_white_titled_and_laid_out_from_disk_alone(self):
+        for dpr in (1, 2):
+            with self.subTest(dpr=dpr), page(dpr) as s:
+                self.assertEqual(s.driver.title, "Form1")
+                # Nothing was fetched: the page holds its script, its WebAssembly and its icon.
+                self.assertEqual(s.driver.execute_script(
+                    "return performance.getEntriesByType('resource').length"), 0)
+                self.assertTrue(s.driver.execute_script(
+                    "return document.querySelector('link[rel=icon]').href.startsWith("
+                    "'data:image/png,')"))
+                self.assertTrue(s.driver.execute_script(
+                    "return document.scrollingElement.scrollHeight <= innerHeight"),
+                    "the page does not scroll")
+                shot = s.shot()
+                self.assertTrue(s.field_blank(shot))
+                self.assertEqual(shot.at(shot.width - 1, shot.height - 1), WHITE)
+                for name, (left, top, w, h) in s.controls.items():
+                    found = shot.bounds(left - 3, top - 3, left + w + 3, top + h + 3,
+                                        lambda c: c != WHITE)
+                    self.assertEqual(found, (left, top, left + w, top + h), name)
+
+    def test_start_steps_and_collecting(self):
+        with page() as s:
+            s.press("start")
+            items = wait_for(lambda: s.items(s.shot()), "the items to be painted")
+            self.assertTrue(1 <= len(items) <= 11, items)
+            for c, r in items:
+                self.assertTrue(3 <= c <= 52 and 3 <= r <= 22, (c, r))
+            self.assertEqual(s.marker_cell(), (2, 2))
+
+            # The topmost item: right along row 2 (no items there), then down onto it.
+            column, row = min(items, key=lambda cell: (cell[1], cell[0]))
+            for _ in range(column - 2):
+                s.press("right")
+            for _ in range(row - 2):
+                s.press("down")
+            wait_for(lambda: s.items(s.shot()) == [i for i in items if i != (column, row)],
+                     "the item to be collected")
+            self.assertEqual(s.marker_cell()[0], column)
+            self.assertEqual(s.edit_text(), "1")
+
+            # A new game: the marker back at (2, 2), the tally stays.
+            s.press("start")
+            wait_for(lambda: s.marker_cell() == (2, 2), "the marker back at (2, 2)")
+            self.assertTrue(s.items(s.shot()))
+            self.assertEqual(s.edit_text(), "1")
+
+    def test_keyboard(self):
+        from selenium.webdriver.common.keys import Keys
+        with page() as s:
+            # The focus starts on "start": Space before any click starts a game.
+            s.keys(Keys.SPACE)
+            wait_for(lambda: s.marker_cell() == (2, 2), "Space on \"start\" to start a game")
+            # Four tabs reach "down"; Space and Enter press it.
+            s.keys(Keys.TAB, Keys.TAB, Keys.TAB, Keys.TAB, Keys.SPACE)
+            wait_for(lambda: s.marker_cell() == (2, 3), "the marker at (2, 3)")
+            s.keys(Keys.ENTER)
+            wait_for(lambda: s.marker_cell() == (2, 4), "the marker at (2, 4)")
+            # Arrow keys and Escape on the focused "down" move nothing: each pressed with the
+            # focus brought back to "down" from the edit box.
+            for key in (Keys.RIGHT, Keys.DOWN, Keys.LEFT, Keys.UP, Keys.ESCAPE):
+                s.press("edit")
+                s.keys((Keys.SHIFT, Keys.TAB), key)
+            self.assertEqual(s.marker_cell(), (2, 4), "arrow keys and Escape move nothing")
+            # Tab from "down" reaches the edit box; what is typed there stays until the next
+            # step writes the tally over it.
+            s.press("edit")
+            s.keys((Keys.SHIFT, Keys.TAB), Keys.TAB, (Keys.CONTROL, "a"), "99")
+            self.assertEqual(s.edit_text(), "99")
+            s.press("up")
+            wait_for(lambda: s.marker_cell() == (2, 3), "the marker back at (2, 3)")
+            self.assertEqual(s.edit_text(), "0")
+
+    def test_hidden_then_shown_blanks_the_field_and_keeps_the_game(self):
+        with page() as s:
+            s.press("start")
+            wait_for(lambda: s.items(s.shot()), "the items to be painted")
+            s.press("right")
+            wait_for(lambda: s.marker_cell() == (3, 2), "the marker at (3, 2)")
+            s.driver.minimize_window()
+            wait_for(lambda: s.driver.execute_script("return document.hidden"), "the page hidden")
+            s.driver.maximize_window()
+            wait_for(lambda: not s.driver.execute_script("return document.hidden"),
+                     "the page shown")
+            s.b.set_viewport(*VIEWPORT)  # headless Chromium's maximised window is smaller
+            wait_for(lambda: s.field_blank(s.shot()), "a blank field")
+            s.press("down")
+            wait_for(lambda: s.marker_cell() == (3, 3), "the marker at (3, 3) after a step")
+            self.assertEqual(s.items(s.shot()), [])
+
+    def test_refused_layout_is_shown_in_the_page(self):
+        from selenium.webdriver.common.by import By
+        with Browser(BROWSER) as browser:
+            browser.open(REFUSED_PAGE)
+            dialog = wait_for(lambda: browser.driver.find_elements(By.ID, "gridcollect-error"),
+                              "the message in the page")[0]
+            self.assertTrue(dialog.get_property("open"))
+            self.assertEqual(dialog.find_element(By.TAG_NAME, "p").text,
+                             "cannot create the main window: form Form1 (TForm1), component "
+                             "Button1: missing property \"Caption\"")
+            dialog.find_element(By.TAG_NAME, "button").click()
+            self.assertFalse(dialog.get_property("open"), "OK closes it")
+
+
+@unittest.skipIf(BROWSER != "chromium", "the accessibility tree is read through Chromium's CDP")
+class AccessibilityTest(unittest.TestCase):
+    def test_names_in_the_accessibility_tree(self):
+        with page() as s:
+            tree = s.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+            named = [(n["role"]["value"], n.get("name", {}).get("value"))
+                     for n in tree if not n.get("ignored")]
+            self.assertIn(("main", "Form1"), named)
+            controls = [(role, name) for role, name in named if role in ("button", "textbox")]
+            self.assertEqual(controls, [("button", "start"), ("button", "up"),
+                                        ("button", "left"), ("button", "right"),
+                                        ("button", "down"), ("textbox", "items collected")])
+
+
+if __name__ == "__main__":
+    unittest.main()
