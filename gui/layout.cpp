@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -217,15 +218,29 @@ void Preview(const std::vector<Node>& nodes, const Node& v, std::string& out, st
   out += array ? ']' : '}';
 }
 
+// Where a reader is, worded only when a fault is: the form (its words made once per layout),
+// then the component by its Name, or before that is read the control by its place.
+struct Where {
+  const std::string& form;  // "form <Name> (<class>)", or "form class <class>"
+  const std::string* component = nullptr;
+  std::optional<std::size_t> control{};
+
+  std::string Text() const {
+    if (component != nullptr) return form + ", component " + Shown(*component);
+    if (control) return form + ", control " + std::to_string(*control);
+    return form;
+  }
+};
+
 // Reads the properties of one object of a layout and words every fault the same way:
 // "form <Name> (<class>)[, component <Name>]: <fault>".
 class Reader {
  public:
-  Reader(const std::vector<Node>& nodes, const Node& object, std::string where)
-      : nodes_(nodes), object_(object), where_(std::move(where)) {}
+  Reader(const std::vector<Node>& nodes, const Node& object, Where where)
+      : nodes_(nodes), object_(object), where_(where) {}
 
   [[noreturn]] void Fail(const std::string& fault) const {
-    throw LayoutError(where_ + ": " + fault);
+    throw LayoutError(where_.Text() + ": " + fault);
   }
 
   // Refuses a property given more than once, which one object cannot mean.
@@ -239,7 +254,7 @@ class Reader {
   const Node& Get(const char* property) const {
     const Node* found = nullptr;
     for (const auto& [name, value] : object_.members) {
-      if (name != property) continue;
+      if (std::string_view(name) != property) continue;
       if (found != nullptr) Repeated(name);
       found = &nodes_[value];
     }
@@ -249,7 +264,7 @@ class Reader {
 
   bool Has(const char* property) const {
     for (const auto& member : object_.members) {
-      if (member.first == property) return true;
+      if (std::string_view(member.first) == property) return true;
     }
     return false;
   }
@@ -311,7 +326,7 @@ class Reader {
 
   const std::vector<Node>& nodes_;
   const Node& object_;
-  std::string where_;
+  Where where_;
 };
 
 constexpr std::array<std::pair<const char*, TColor>, 3> kColors{{
@@ -347,10 +362,9 @@ ControlLayout ReadControl(const std::vector<Node>& nodes, const Node& object,
     throw LayoutError(formWhere + ": control " + std::to_string(index) +
                       " must be an object, got " + TypeName(object));
   }
-  const Reader anonymous(nodes, object, formWhere + ", control " + std::to_string(index));
   ControlLayout c;
-  c.name = anonymous.String("Name");
-  const Reader r(nodes, object, formWhere + ", component " + Shown(c.name));
+  c.name = Reader(nodes, object, {formWhere, nullptr, index}).String("Name");
+  const Reader r(nodes, object, {formWhere, &c.name});
   r.RefuseRepeats();
   c.kind = r.Named("Kind", kKinds);
   c.bounds = r.Bounds();
@@ -419,9 +433,9 @@ FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   }
 
   FormLayout form;
-  form.name = Reader(nodes, root, classWhere).String("Name");
+  form.name = Reader(nodes, root, {classWhere}).String("Name");
   const std::string where = FormWhere(form.name, formClass);
-  const Reader r(nodes, root, where);
+  const Reader r(nodes, root, {where});
   r.RefuseRepeats();
   form.className = r.String("Class");
   if (form.className != formClass) {
