@@ -24,9 +24,28 @@ EM_JS(void, JsSetUp, (), {
   if (Module.gc) return;
   const gc = Module.gc = {windows: [], controls: []};
   gc.text = (text, length) => UTF8ToString(text, length);
-  gc.colour = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
+  const colours = new Map();
+  gc.colour = (rgb) => {
+    let css = colours.get(rgb);
+    if (css === undefined) {
+      css = '#' + rgb.toString(16).padStart(6, '0');
+      colours.set(rgb, css);
+    }
+    return css;
+  };
+  // Where painting may show: the client area less every control's rectangle, made again
+  // only when a control moves or the canvas is resized.
+  gc.paintable = (w) => {
+    if (!w.paintable) {
+      w.paintable = new Path2D();
+      w.paintable.rect(0, 0, w.canvas.width, w.canvas.height);
+      w.controls.forEach((h) => w.paintable.rect(...gc.controls[h].bounds));
+    }
+    return w.paintable;
+  };
   gc.place = (control, left, top, width, height) => {
     control.bounds = [left, top, width, height];
+    gc.windows[control.window].paintable = null;
     const dpr = gc.windows[control.window].dpr;
     Object.assign(control.element.style, {
       left: left / dpr + 'px', top: top / dpr + 'px', width: width / dpr + 'px',
@@ -49,6 +68,7 @@ EM_JS(void, JsSetUp, (), {
     canvas.width = width;
     canvas.height = height;
     w.font = 0;
+    w.paintable = null;
     if (kept) w.ctx.drawImage(kept, 0, 0);
   };
   gc.blank = (w) => w.ctx.clearRect(0, 0, w.canvas.width, w.canvas.height);
@@ -153,20 +173,22 @@ EM_JS(void, JsPaintText, (std::uint32_t window, int x, int y, const char* text, 
     ctx.font = pixels + 'px sans-serif';
     w.font = pixels;
     w.selections++;
+    w.measured = null;
   }
+  // The text's box, measured once for the font selected.
   const value = gc.text(text, length);
-  const m = ctx.measureText(value);
-  const ascent = Math.round(m.fontBoundingBoxAscent);
-  const height = ascent + Math.round(m.fontBoundingBoxDescent);
+  if (!w.measured || w.measured.value !== value) {
+    const m = ctx.measureText(value);
+    const ascent = Math.round(m.fontBoundingBoxAscent);
+    w.measured = {value, ascent, width: Math.round(m.width),
+                  height: ascent + Math.round(m.fontBoundingBoxDescent)};
+  }
+  const {ascent, width, height} = w.measured;
   ctx.save();
-  ctx.beginPath();
-  ctx.rect(0, 0, w.canvas.width, w.canvas.height);
-  w.controls.forEach((h) => ctx.rect(...gc.controls[h].bounds));
-  ctx.clip('evenodd');
+  ctx.clip(gc.paintable(w), 'evenodd');
   ctx.fillStyle = gc.colour(brush);
-  ctx.fillRect(x, y, Math.round(m.width), height);
+  ctx.fillRect(x, y, width, height);
   ctx.fillStyle = gc.colour(ink);
-  ctx.textBaseline = 'alphabetic';
   ctx.fillText(value, x, y + ascent);
   ctx.restore();
 });

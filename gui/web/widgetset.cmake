@@ -3,9 +3,10 @@
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "the web widget set is built with emscripten: cmake --preset web")
 endif()
-# The core refuses a bad layout by throwing.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web)
+# The core refuses a bad layout by throwing. Optimised for size, at link time too: the smaller
+# the WebAssembly, the sooner the browser has compiled it and the page shows.
+add_compile_options(-fexceptions -Oz -flto)
+add_link_options(-fexceptions -Oz -flto -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web)
 
 # The page: one self-contained file, TARGET.html beside TARGET.js, with the WebAssembly
 # inlined in the script, the script in the page and the icon as its favicon, so that it plays

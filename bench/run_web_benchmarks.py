@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Measures the web page against its two anchors in headless Chromium, interleaved, and prints
+medians, spreads and ratios:
+
+1. size: the page (everything inlined) next to the minimal page built with the same flags
+   (bench/web/minimal_page.cpp), and what in the page's WebAssembly takes the difference;
+2. open -> first paint of the controls (the page's first contentful paint), page against the
+   minimal page;
+3. a click on "right" -> the canvas updated (from the click event reaching the page to the
+   handler having painted the two glyphs and set the tally), page against the same game in
+   plain JavaScript (bench/web/plain_game.html).
+
+    bench/run_web_benchmarks.py [BUILD_DIR] [--runs N]
+
+BUILD_DIR is the web build (build/web by default). Runs with the system's Python (Selenium).
+"""
+
+import argparse
+import base64
+import collections
+import os
+import random
+import re
+import statistics
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+from browser import Browser  # noqa: E402
+from desktop import Processes  # noqa: E402
+
+wait_for = Processes.wait_for
+
+
+def spread(values):
+    q = statistics.quantiles(values, n=4)
+    return "median %.2f (quartiles %.2f-%.2f, range %.2f-%.2f)" % (
+        statistics.median(values), q[0], q[2], min(values), max(values))
+
+
+def leb(data, at):
+    value = shift = 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
+def function_sizes(wasm):
+    """Each function's body size in a WebAssembly module with a name section: {name: bytes}."""
+    sections = {}
+    at = 8
+    while at < len(wasm):
+        kind = wasm[at]
+        size, body = leb(wasm, at + 1)
+        sections.setdefault(kind, []).append((body, size))
+        at = body + size
+    imported = 0
+    for body, _ in sections.get(2, []):  # imports: functions come first in the index space
+        count, at = leb(wasm, body)
+        for _ in range(count):
+            for _ in range(2):
+                length, at = leb(wasm, at)
+                at += length
+            kind = wasm[at]
+            at += 1
+            if kind == 0:
+                imported += 1
+                _, at = leb(wasm, at)
+            elif kind == 1:
+                at += 1
+                flags, at = leb(wasm, at)
+                _, at = leb(wasm, at)
+                if flags & 1:
+                    _, at = leb(wasm, at)
+            elif kind == 2:
+                flags, at = leb(wasm, at)
+                _, at = leb(wasm, at)
+                if flags & 1:
+                    _, at = leb(wasm, at)
+            else:
+                at += 2
+    bodies = []
+    for body, _ in sections[10]:
+        count, at = leb(wasm, body)
+        for _ in range(count):
+            size, start = leb(wasm, at)
+            bodies.append(start + size - at)
+            at = start + size
+    names = {}
+    for body, size in sections.get(0, []):
+        length, at = leb(wasm, body)
+        if wasm[at:at + length] != b"name":
+            continue
+        at += length
+        while at < body + size:
+            sub, at = wasm[at], at + 1
+            sub_size, at = leb(wasm, at)
+            if sub == 1:
+                count, p = leb(wasm, at)
+                for _ in range(count):
+                    index, p = leb(wasm, p)
+                    length, p = leb(wasm, p)
+                    names[index] = wasm[p:p + length].decode("utf-8", "replace")
+                    p += length
+            at += sub_size
+    return {names.get(imported + i, "function %d" % i): size for i, size in enumerate(bodies)}
+
+
+def part_of(name):
+    if re.search(r"rapidjson", name):
+        return "RapidJSON (the stored-layout reader's parser)"
+    if re.match(r"(game::|TForm1|main$)", name):
+        return "the game and the main window"
+    if re.match(r"gui::", name):
+        return "our class library (core, layout reader, web widget set)"
+    if re.match(r"(std::|__cxa|__cxxabiv1|__gxx|_Unwind|operator new|operator delete|"
+                r"__dynamic_cast|typeinfo|vtable)", name):
+        return "libc++ and libc++abi (strings, containers, exceptions, RTTI)"
+    return "libc and the runtime (malloc, stdio, ...)"
+
+
+def wasm_of_page(page):
+    """The WebAssembly inlined in a page built with -sSINGLE_FILE."""
+    text = open(page).read()
+    match = re.search(r"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)", text)
+    return base64.b64decode(match.group(1)), len(match.group(0))
+
+
+def sizes(build):
+    page = os.path.join(build, "app", "gridcollect.html")
+    minimal = os.path.join(build, "bench", "web", "minimal_page.html")
+    print("\nSize (bytes, everything inlined):")
+    total, anchor = os.path.getsize(page), os.path.getsize(minimal)
+    print("  gridcollect.html %d (%.1f KiB), minimal page %d: %d more" % (
+        total, total / 1024, anchor, total - anchor))
+    wasm, inlined = wasm_of_page(page)
+    minimal_wasm, minimal_inlined = wasm_of_page(minimal)
+    print("  of the page: WebAssembly %d bytes, %d as base64; script and page %d" % (
+        len(wasm), inlined, total - inlined))
+    print("  of the minimal page: WebAssembly %d bytes, %d as base64; script and page %d" % (
+        len(minimal_wasm), minimal_inlined, anchor - minimal_inlined))
+    named = os.path.join(build, "bench", "web", "gridcollect_named.wasm")
+    functions = function_sizes(open(named, "rb").read())
+    demangled = subprocess.run(["c++filt"], input="\n".join(functions), capture_output=True,
+                               text=True, check=True).stdout.splitlines()
+    parts = collections.Counter()
+    for name, size in zip(demangled, functions.values()):
+        parts[part_of(name)] += size
+    print("  the page's code by part (function bodies, %d bytes in all):" % sum(parts.values()))
+    for part, size in parts.most_common():
+        print("    %6d  %s" % (size, part))
+
+
+FCP = ("const e = performance.getEntriesByName('first-contentful-paint')[0];"
+       "return e && document.querySelectorAll('button').length === 5 ? e.startTime : null;")
+
+
+def first_paint(browser, page):
+    driver = browser.driver
+    driver.switch_to.new_window("tab")
+    try:
+        driver.get("file://" + os.path.abspath(page))
+        return wait_for(lambda: driver.execute_script(FCP), "the first contentful paint")
+    finally:
+        driver.close()
+        driver.switch_to.window(driver.window_handles[0])
+
+
+def startup(build, runs):
+    pages = {"gridcollect": os.path.join(build, "app", "gridcollect.html"),
+             "minimal page": os.path.join(build, "bench", "web", "minimal_page.html")}
+    results = {name: [] for name in pages}
+    with Browser("chromium") as browser:
+        for page in pages.values():
+            first_paint(browser, page)  # warm up
+        for _ in range(runs):
+            order = list(pages)
+            random.shuffle(order)
+            for name in order:
+                results[name].append(first_paint(browser, pages[name]))
+    print("\nOpen -> first paint of the controls (first contentful paint, ms, %d interleaved "
+          "runs each, headless Chromium):" % runs)
+    for name, times in results.items():
+        print("  %-14s %s" % (name, spread(times)))
+    print("  ratio gridcollect / minimal page: %.3f" % (
+        statistics.median(results["gridcollect"]) / statistics.median(results["minimal page"])))
+
+
+# Clicks "right" and "left" by turns, `count` times, each a click event sent to the button as
+# the browser sends the user's (the same listeners run), and returns the mean time a click
+# takes from being sent to the page's handler having painted its glyphs and set the tally, in
+# microseconds, after 500 clicks that warm the page's code up. The canvas then shows them at
+# the next frame, on both pages alike.
+CLICKS = """
+const [count] = arguments;
+const at = {};
+for (const b of document.querySelectorAll('button')) at[b.textContent] = b;
+const click = (i) => (i % 2 === 0 ? at.right : at.left).dispatchEvent(
+    new MouseEvent('click', {bubbles: true, cancelable: true, view: window}));
+at.start.click();
+for (let i = 0; i < 500; ++i) click(i);  // the page's code compiled and warm
+const started = performance.now();
+for (let i = 0; i < count; ++i) click(i);
+return (performance.now() - started) * 1000 / count;
+"""
+
+
+def click_time(browser, page, count):
+    driver = browser.driver
+    browser.open(page)
+    wait_for(lambda: driver.execute_script("return document.querySelectorAll('button').length")
+             == 5, "the controls")
+    return driver.execute_script(CLICKS, count)
+
+
+def clicks(build, runs):
+    pages = {"gridcollect": os.path.join(build, "app", "gridcollect.html"),
+             "plain JavaScript": os.path.join(HERE, "web", "plain_game.html")}
+    results = {name: [] for name in pages}
+    with Browser("chromium") as browser:
+        for page in pages.values():
+            click_time(browser, page, 200)  # warm up
+        for _ in range(runs):
+            order = list(pages)
+            random.shuffle(order)
+            for name in order:
+                results[name].append(click_time(browser, pages[name], 2000))
+    print("\nA click on \"right\" -> the canvas updated (µs, the mean of 2,000 clicks a run, %d "
+          "interleaved runs each, headless Chromium):" % runs)
+    for name, times in results.items():
+        print("  %-16s %s" % (name, spread(times)))
+    print("  ratio gridcollect / plain JavaScript: %.3f" % (
+        statistics.median(results["gridcollect"]) / statistics.median(results["plain JavaScript"])))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build", nargs="?", default=os.path.join(HERE, "..", "build", "web"))
+    parser.add_argument("--runs", type=int, default=30)
+    opts = parser.parse_args()
+    sizes(opts.build)
+    startup(opts.build, opts.runs)
+    clicks(opts.build, max(opts.runs // 3, 5))
+
+
+if __name__ == "__main__":
+    main()
