@@ -14,7 +14,8 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from browser import VIEWPORT, Browser  # noqa: E402
 from desktop import WHITE, Processes  # noqa: E402
-from game import BOUNDS, CAPTIONS, CELL, is_black, is_blue  # noqa: E402
+from game import (BOUNDS, CAPTIONS, CELL, is_black, is_blue, start_a_game,  # noqa: E402
+                  walk_onto_the_topmost_item)
 
 BROWSER = os.environ.get("GRIDCOLLECT_BROWSER", "chromium")
 PAGE = os.environ.get("GRIDCOLLECT_PAGE", "gridcollect.html")
@@ -111,19 +112,8 @@ class PageTest(unittest.TestCase):
 
     def test_start_steps_and_collecting(self):
         with page() as s:
-            s.press("start")
-            items = wait_for(lambda: s.items(s.shot()), "the items to be painted")
-            self.assertTrue(1 <= len(items) <= 11, items)
-            for c, r in items:
-                self.assertTrue(3 <= c <= 52 and 3 <= r <= 22, (c, r))
-            self.assertEqual(s.marker_cell(), (2, 2))
-
-            # The topmost item: right along row 2 (no items there), then down onto it.
-            column, row = min(items, key=lambda cell: (cell[1], cell[0]))
-            for _ in range(column - 2):
-                s.press("right")
-            for _ in range(row - 2):
-                s.press("down")
+            items = start_a_game(self, s, wait_for)
+            column, row = walk_onto_the_topmost_item(s, items)
             wait_for(lambda: s.items(s.shot()) == [i for i in items if i != (column, row)],
                      "the item to be collected")
             self.assertEqual(s.marker_cell()[0], column)

@@ -9,7 +9,8 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from program import COMMAND, WINE  # noqa: E402
 from desktop import WHITE, Desktop, Shot  # noqa: E402
-from game import BOUNDS, CAPTIONS, CELL, is_black, is_blue, program_icon, same_icon  # noqa: E402
+from game import (BOUNDS, CAPTIONS, CELL, is_black, is_blue, program_icon, same_icon,  # noqa: E402
+                  start_a_game, walk_onto_the_topmost_item)
 
 
 class Session:
@@ -137,19 +138,8 @@ class PlayTest(unittest.TestCase):
     def test_collect_an_item_new_game_and_restore(self):
         with game() as s:
             desktop = s.d
-            s.press("start")
-            items = desktop.wait_for(lambda: s.items(s.shot()), "the items to be painted")
-            self.assertTrue(1 <= len(items) <= 11, items)
-            for c, r in items:
-                self.assertTrue(3 <= c <= 52 and 3 <= r <= 22, (c, r))
-            self.assertEqual(s.marker_cell(), (2, 2))
-
-            # The topmost item: walk right along row 2 (no items there), then down onto it.
-            column, row = min(items, key=lambda cell: (cell[1], cell[0]))
-            for _ in range(column - 2):
-                s.press("right")
-            for _ in range(row - 2):
-                s.press("down")
+            items = start_a_game(self, s, desktop.wait_for)
+            column, row = walk_onto_the_topmost_item(s, items)
             desktop.wait_for(lambda: s.items(s.shot()) == [i for i in items if i != (column, row)],
                              "the item to be collected")
             shot = s.shot()

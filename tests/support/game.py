@@ -42,3 +42,26 @@ def same_icon(shown, own):
     return len(shown) == len(own) and all(
         abs(a - b) <= 1 for x, y in zip(shown, own)
         for a, b in zip(premultiplied(x), premultiplied(y)))
+
+
+def start_a_game(case, session, wait_for):
+    """Presses "start" and checks what a new game shows: 1 to 11 blue items in columns 3..52
+    and rows 3..22, and the marker at (2, 2). Returns the items' cells."""
+    session.press("start")
+    items = wait_for(lambda: session.items(session.shot()), "the items to be painted")
+    case.assertTrue(1 <= len(items) <= 11, items)
+    for column, row in items:
+        case.assertTrue(3 <= column <= 52 and 3 <= row <= 22, (column, row))
+    case.assertEqual(session.marker_cell(), (2, 2))
+    return items
+
+
+def walk_onto_the_topmost_item(session, items):
+    """From (2, 2), right along row 2 (no items lie there), then down onto the topmost item;
+    returns its cell."""
+    column, row = min(items, key=lambda cell: (cell[1], cell[0]))
+    for _ in range(column - 2):
+        session.press("right")
+    for _ in range(row - 2):
+        session.press("down")
+    return column, row
