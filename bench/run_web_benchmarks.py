@@ -111,17 +111,30 @@ def function_sizes(wasm):
     return {names.get(imported + i, "function %d" % i): size for i, size in enumerate(bodies)}
 
 
-def part_of(name):
-    if re.search(r"rapidjson", name):
+def qualified_name(demangled):
+    """The function's own name in a demangled signature: before its parameters, after its
+    return type, template arguments left out."""
+    depth, head = 0, ""
+    for ch in demangled:
+        if ch == "(" and depth == 0:
+            break
+        depth += ch == "<"
+        depth -= ch == ">"
+        head += ch if depth == 0 and ch not in "<>" else ""
+    return head.split(" ")[-1]
+
+
+def part_of(demangled):
+    name = qualified_name(demangled)
+    if "rapidjson" in name:
         return "RapidJSON (the stored-layout reader's parser)"
     if re.match(r"(game::|TForm1|main$)", name):
         return "the game and the main window"
-    if re.match(r"gui::", name):
+    if name.startswith("gui::"):
         return "our class library (core, layout reader, web widget set)"
-    if re.match(r"(std::|__cxa|__cxxabiv1|__gxx|_Unwind|operator new|operator delete|"
-                r"__dynamic_cast|typeinfo|vtable)", name):
-        return "libc++ and libc++abi (strings, containers, exceptions, RTTI)"
-    return "libc and the runtime (malloc, stdio, ...)"
+    if re.match(r"(std::|__cxa|__cxxabiv1|__gxx|_Unwind|operator|__dynamic_cast|is_equal)", name):
+        return "libc++ and libc++abi (templates for our types, strings, exceptions, RTTI)"
+    return "libc and the runtime (malloc, stdio)"
 
 
 def wasm_of_page(page):
