@@ -184,18 +184,26 @@ def first_paint(browser, page):
         driver.switch_to.window(driver.window_handles[0])
 
 
-def startup(build, runs):
-    pages = {"gridcollect": os.path.join(build, "app", "gridcollect.html"),
-             "minimal page": os.path.join(build, "bench", "web", "minimal_page.html")}
+def interleaved(pages, runs, measure):
+    """measure(browser, page) for each of `pages` (name: path), `runs` times in shuffled order,
+    in one headless Chromium, after one unmeasured run of each: {name: [result, ...]}."""
     results = {name: [] for name in pages}
     with Browser("chromium") as browser:
         for page in pages.values():
-            first_paint(browser, page)  # warm up
+            measure(browser, page)  # warm up
         for _ in range(runs):
             order = list(pages)
             random.shuffle(order)
             for name in order:
-                results[name].append(first_paint(browser, pages[name]))
+                results[name].append(measure(browser, pages[name]))
+    return results
+
+
+def startup(build, runs):
+    results = interleaved(
+        {"gridcollect": os.path.join(build, "app", "gridcollect.html"),
+         "minimal page": os.path.join(build, "bench", "web", "minimal_page.html")},
+        runs, first_paint)
     print("\nOpen -> first paint of the controls (first contentful paint, ms, %d interleaved "
           "runs each, headless Chromium):" % runs)
     for name, times in results.items():
@@ -232,17 +240,10 @@ def click_time(browser, page, count):
 
 
 def clicks(build, runs):
-    pages = {"gridcollect": os.path.join(build, "app", "gridcollect.html"),
-             "plain JavaScript": os.path.join(HERE, "web", "plain_game.html")}
-    results = {name: [] for name in pages}
-    with Browser("chromium") as browser:
-        for page in pages.values():
-            click_time(browser, page, 200)  # warm up
-        for _ in range(runs):
-            order = list(pages)
-            random.shuffle(order)
-            for name in order:
-                results[name].append(click_time(browser, pages[name], 2000))
+    results = interleaved(
+        {"gridcollect": os.path.join(build, "app", "gridcollect.html"),
+         "plain JavaScript": os.path.join(HERE, "web", "plain_game.html")},
+        runs, lambda browser, page: click_time(browser, page, 2000))
     print("\nA click on \"right\" -> the canvas updated (µs, the mean of 2,000 clicks a run, %d "
           "interleaved runs each, headless Chromium):" % runs)
     for name, times in results.items():

@@ -18,12 +18,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # and data they reach, and are stripped; no time stamp goes into the PE header, so that two
 # builds of one commit are the same.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# -fno-ipa-sra: this mingw GCC 12, with -Os and link-time optimisation together, crashes
-# (internal compiler error in binds_to_current_def_p) on a clone that IPA-SRA makes of
-# std::vector::emplace_back in the contract tests.
-set(CMAKE_C_FLAGS_MINSIZEREL_INIT "-ffunction-sections -fdata-sections -fno-ipa-sra")
-set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-ffunction-sections -fdata-sections -fno-ipa-sra")
-set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s -Wl,--gc-sections -Wl,--no-insert-timestamp")
+# -flto-partition=none: this mingw GCC 12, with -Os and link-time optimisation together,
+# crashes (internal compiler error in binds_to_current_def_p, in dead-store elimination) on
+# functions whose symbols another LTO partition holds; optimised as one partition, it does not.
+set(CMAKE_C_FLAGS_MINSIZEREL_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT
+    "-s -Wl,--gc-sections -Wl,--no-insert-timestamp -flto-partition=none")
 set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
 # Tests of the cross-built executables run under Wine, each on a private desktop.
 set(CMAKE_CROSSCOMPILING_EMULATOR python3 "${CMAKE_CURRENT_LIST_DIR}/../tests/support/run_in_wine.py")

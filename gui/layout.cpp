@@ -31,6 +31,20 @@ struct Node {
   std::vector<std::pair<std::string, std::size_t>> members{};
 };
 
+// Where in a layout a fault lies, worded only when there is one: the form (its words made once per
+// layout), then the component by its Name, or before that is read the control by its place.
+struct Place {
+  const std::string& form;  // "form <Name> (<class>)", or "form class <class>"
+  const std::string* component = nullptr;
+  std::optional<std::size_t> control{};
+
+  std::string Text() const {
+    if (component != nullptr) return form + ", component " + Shown(*component);
+    if (control) return form + ", control " + std::to_string(*control);
+    return form;
+  }
+};
+
 constexpr std::size_t kPending = std::numeric_limits<std::size_t>::max();
 
 // Builds the nodes from the parser's events. Until the parser is done, the objects and
@@ -66,15 +80,12 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
     if (open_.empty() || nodes[open_[0]].kind != Node::Kind::Object || !name(open_[0])) {
       return "form class " + std::string(formClass);
     }
-    std::string where = FormWhere(*name(open_[0]), formClass);
-    const auto& formMembers = nodes[open_[0]].members;
-    if (open_.size() >= 3 && formMembers.back().first == "Controls" &&
+    const std::string form = FormWhere(*name(open_[0]), formClass);
+    if (open_.size() >= 3 && nodes[open_[0]].members.back().first == "Controls" &&
         nodes[open_[1]].kind == Node::Kind::Array) {
-      const std::string* component = name(open_[2]);
-      where += component ? ", component " + Shown(*component)
-                         : ", control " + std::to_string(nodes[open_[1]].members.size() - 1);
+      return Place{form, name(open_[2]), nodes[open_[1]].members.size() - 1}.Text();
     }
-    return where;
+    return form;
   }
 
   // The property being read: the last one named in the innermost open object.
@@ -218,25 +229,11 @@ void Preview(const std::vector<Node>& nodes, const Node& v, std::string& out, st
   out += array ? ']' : '}';
 }
 
-// Where a reader is, worded only when a fault is: the form (its words made once per layout),
-// then the component by its Name, or before that is read the control by its place.
-struct Where {
-  const std::string& form;  // "form <Name> (<class>)", or "form class <class>"
-  const std::string* component = nullptr;
-  std::optional<std::size_t> control{};
-
-  std::string Text() const {
-    if (component != nullptr) return form + ", component " + Shown(*component);
-    if (control) return form + ", control " + std::to_string(*control);
-    return form;
-  }
-};
-
 // Reads the properties of one object of a layout and words every fault the same way:
 // "form <Name> (<class>)[, component <Name>]: <fault>".
 class Reader {
  public:
-  Reader(const std::vector<Node>& nodes, const Node& object, Where where)
+  Reader(const std::vector<Node>& nodes, const Node& object, Place where)
       : nodes_(nodes), object_(object), where_(where) {}
 
   [[noreturn]] void Fail(const std::string& fault) const {
@@ -326,7 +323,7 @@ class Reader {
 
   const std::vector<Node>& nodes_;
   const Node& object_;
-  Where where_;
+  Place where_;
 };
 
 constexpr std::array<std::pair<const char*, TColor>, 3> kColors{{

@@ -30,8 +30,8 @@ enum class ControlKind { Button, Edit };
 enum class WindowState { Normal, Minimized, Maximized };
 
 // Names a window, or a control, of one widget set, which hands them out. The two kinds do
-// not convert into each other or from numbers: passing one where the other is meant does
-// not compile.
+// not convert into each other, nor implicitly from numbers: passing one where the other is
+// meant does not compile.
 enum class WindowHandle : std::uint32_t {};
 enum class ControlHandle : std::uint32_t {};
 

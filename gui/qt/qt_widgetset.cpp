@@ -153,20 +153,14 @@ QtWidgetSet::QtWidgetSet() {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   // With a Wayland display and no X display, and no platform named, the desktop is Wayland:
   // Qt would try X11 first and fail.
-  const bool wayland = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-                           ? qEnvironmentVariableIsEmpty("DISPLAY") &&
-                                 !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                           : Env("QT_QPA_PLATFORM").rfind("wayland", 0) == 0;
-  static char name[] = "gridcollect";
-  static char platformOption[] = "-platform";
-  static char waylandPlatform[] = "wayland";
-  static char* argv[] = {name, nullptr, nullptr, nullptr};
-  static int argc = 1;
-  if (wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    argv[1] = platformOption;
-    argv[2] = waylandPlatform;
-    argc = 3;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "wayland");
   }
+  const bool wayland = Env("QT_QPA_PLATFORM").rfind("wayland", 0) == 0;
+  static int argc = 1;
+  static char name[] = "gridcollect";
+  static char* argv[] = {name, nullptr};
 
   // A display that accepts the connection and never answers would hold the start forever.
   constexpr unsigned kStartupSeconds = 20;
@@ -194,24 +188,8 @@ QtWidgetSet::QtWidgetSet() {
 
 QtWidgetSet::~QtWidgetSet() {
   QAccessible::removeFactory(AccessibleWindow);
-  for (qt::Window* window : windows_) delete window;  // and with it its controls
+  windows_.Clear();  // and with them their controls, while Qt is still there
   app_.reset();
-}
-
-qt::Window& QtWidgetSet::Window(WindowHandle window) const {
-  const auto i = static_cast<std::size_t>(window);
-  if (i >= windows_.size() || windows_[i] == nullptr) {
-    throw UnknownHandle("no window with handle " + std::to_string(i));
-  }
-  return *windows_[i];
-}
-
-QWidget& QtWidgetSet::Control(ControlHandle control) const {
-  const auto i = static_cast<std::size_t>(control);
-  if (i >= controls_.size() || controls_[i] == nullptr) {
-    throw UnknownHandle("no control with handle " + std::to_string(i));
-  }
-  return *controls_[i];
 }
 
 double QtWidgetSet::ScreenPpi(int left, int top) {
@@ -233,14 +211,13 @@ std::uint32_t QtWidgetSet::TickCount() {
 
 WindowHandle QtWidgetSet::NewWindow(const WindowDesc& desc) {
   const QScreen* screen = ScreenAt(desc.bounds.left, desc.bounds.top);
-  const WindowHandle handle{static_cast<std::uint32_t>(windows_.size())};
-  windows_.push_back(new qt::Window(desc, screen, ScaleOf(screen), handle, events_));
-  return handle;
+  return windows_.Add(
+      std::make_unique<qt::Window>(desc, screen, ScaleOf(screen), windows_.Next(), events_));
 }
 
 ControlHandle QtWidgetSet::NewControl(WindowHandle window, const ControlDesc& desc) {
   qt::Window& parent = Window(window);
-  const ControlHandle handle{static_cast<std::uint32_t>(controls_.size())};
+  const ControlHandle handle = controls_.Next();
   QWidget* control = nullptr;
   if (desc.kind == ControlKind::Button) {
     control = new qt::PushButton(ToQString(desc.text), &parent, handle, events_);
@@ -251,8 +228,7 @@ ControlHandle QtWidgetSet::NewControl(WindowHandle window, const ControlDesc& de
   // Focus moves through a window's children in the order they were made.
   control->setGeometry(parent.ToLogical(
       QRect(desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height)));
-  controls_.push_back(control);
-  return handle;
+  return controls_.Add(control);
 }
 
 void QtWidgetSet::ShowWindow(WindowHandle window) {
@@ -264,12 +240,9 @@ void QtWidgetSet::HideWindow(WindowHandle window) {
 }
 
 void QtWidgetSet::DeleteWindow(WindowHandle window) {
-  qt::Window* deleted = &Window(window);
-  for (QWidget*& control : controls_) {
-    if (control != nullptr && control->parent() == deleted) control = nullptr;
-  }
-  windows_[static_cast<std::size_t>(window)] = nullptr;
-  delete deleted;
+  const qt::Window* deleted = &Window(window);
+  controls_.RemoveIf([deleted](QWidget* control) { return control->parent() == deleted; });
+  windows_.Remove(window);
 }
 
 void QtWidgetSet::SetWindowCaption(WindowHandle window, std::string_view caption) {
@@ -335,7 +308,8 @@ void QtWidgetSet::Quit() {
 
 void QtWidgetSet::ReportError(std::string_view message) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  QWidget* parent = windows_.empty() ? nullptr : windows_.front();
+  const auto* main = windows_.Find(WindowHandle{0});
+  QWidget* parent = main != nullptr ? main->get() : nullptr;
   QMessageBox::critical(parent, QStringLiteral("Error"), ToQString(message));
 }
 

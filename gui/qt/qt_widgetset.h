@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/handle_table.h"
 #include "gui/widgetset.h"
 
 class QApplication;
@@ -43,12 +44,12 @@ class QtWidgetSet : public WidgetSet {
  private:
   friend class QtWidgetSetProbe;  // tests look at the widgets behind the handles
 
-  qt::Window& Window(WindowHandle window) const;
-  QWidget& Control(ControlHandle control) const;
+  qt::Window& Window(WindowHandle window) const { return *windows_[window]; }
+  QWidget& Control(ControlHandle control) const { return *controls_[control]; }
 
   std::unique_ptr<QApplication> app_;
-  std::vector<qt::Window*> windows_;  // by handle, owned, null once deleted; own their controls
-  std::vector<QWidget*> controls_;    // by handle, null once their window is deleted
+  HandleTable<WindowHandle, std::unique_ptr<qt::Window>> windows_;  // each owns its controls
+  HandleTable<ControlHandle, QWidget*> controls_;                   // gone with their window
 };
 
 }  // namespace gui

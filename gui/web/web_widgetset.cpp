@@ -244,8 +244,8 @@ WebWidgetSet::WebWidgetSet() {
 }
 
 WebWidgetSet::~WebWidgetSet() {
-  for (std::size_t i = 0; i < windows_.size(); ++i) {
-    if (windows_[i]) JsDeleteWindow(static_cast<std::uint32_t>(i));
+  for (auto i = static_cast<std::uint32_t>(windows_.Next()); i-- > 0;) {
+    if (windows_.Find(WindowHandle{i}) != nullptr) JsDeleteWindow(i);
   }
   if (current == this) current = nullptr;
 }
@@ -253,20 +253,6 @@ WebWidgetSet::~WebWidgetSet() {
 void WebWidgetSet::Clicked(std::uint32_t control) {
   if (current != nullptr && current->events_ != nullptr) {
     current->events_->Clicked(ControlHandle{control});
-  }
-}
-
-void WebWidgetSet::Check(WindowHandle window) const {
-  const auto i = static_cast<std::size_t>(window);
-  if (i >= windows_.size() || !windows_[i]) {
-    throw UnknownHandle("no window with handle " + std::to_string(i));
-  }
-}
-
-void WebWidgetSet::Check(ControlHandle control) const {
-  const auto i = static_cast<std::size_t>(control);
-  if (i >= controlWindow_.size() || !windows_[static_cast<std::size_t>(controlWindow_[i])]) {
-    throw UnknownHandle("no control with handle " + std::to_string(i));
   }
 }
 
@@ -280,8 +266,7 @@ std::uint32_t WebWidgetSet::TickCount() {
 
 WindowHandle WebWidgetSet::NewWindow(const WindowDesc& desc) {
   JsNewWindow(desc.caption.data(), Size(desc.caption), Rgb(desc.color));
-  windows_.push_back(true);
-  return WindowHandle{static_cast<std::uint32_t>(windows_.size() - 1)};
+  return windows_.Add(true);
 }
 
 ControlHandle WebWidgetSet::NewControl(WindowHandle window, const ControlDesc& desc) {
@@ -290,8 +275,7 @@ ControlHandle WebWidgetSet::NewControl(WindowHandle window, const ControlDesc& d
   JsNewControl(static_cast<std::uint32_t>(window), desc.kind == ControlKind::Edit, b.left, b.top,
                b.width, b.height, desc.text.data(), Size(desc.text), desc.fontPixels,
                desc.accessibleName.data(), Size(desc.accessibleName));
-  controlWindow_.push_back(window);
-  return ControlHandle{static_cast<std::uint32_t>(controlWindow_.size() - 1)};
+  return controls_.Add(window);
 }
 
 void WebWidgetSet::ShowWindow(WindowHandle window) {
@@ -307,7 +291,8 @@ void WebWidgetSet::HideWindow(WindowHandle window) {
 void WebWidgetSet::DeleteWindow(WindowHandle window) {
   Check(window);
   JsDeleteWindow(static_cast<std::uint32_t>(window));
-  windows_[static_cast<std::size_t>(window)] = false;
+  controls_.RemoveIf([window](WindowHandle of) { return of == window; });
+  windows_.Remove(window);
 }
 
 void WebWidgetSet::SetWindowCaption(WindowHandle window, std::string_view caption) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gui/handle_table.h"
 #include "gui/widgetset.h"
 
 namespace gui {
@@ -45,12 +46,14 @@ class WebWidgetSet : public WidgetSet {
  private:
   friend class WebWidgetSetProbe;  // tests read the counter below
 
-  void Check(WindowHandle window) const;
-  void Check(ControlHandle control) const;
+  // Throw UnknownHandle when the handle names nothing.
+  void Check(WindowHandle window) const { (void)windows_[window]; }
+  void Check(ControlHandle control) const { (void)controls_[control]; }
   int FontSelections(WindowHandle window) const;
 
-  std::vector<bool> windows_;                // by handle: whether it still exists
-  std::vector<WindowHandle> controlWindow_;  // by control handle: its window
+  // What exists, numbered as the page's script numbers its windows and controls.
+  HandleTable<WindowHandle, bool> windows_;
+  HandleTable<ControlHandle, WindowHandle> controls_;  // each control's window
 };
 
 }  // namespace gui

@@ -304,7 +304,7 @@ Win32WidgetSet::Win32WidgetSet() {
 }
 
 Win32WidgetSet::~Win32WidgetSet() {
-  windows_.clear();
+  windows_.Clear();
   UnregisterClassW(kWindowClass, GetModuleHandleW(nullptr));
 }
 
@@ -319,22 +319,6 @@ std::uint32_t Win32WidgetSet::TickCount() {
   return ::GetTickCount();
 }
 
-Win32WidgetSet::Window& Win32WidgetSet::Find(WindowHandle window) const {
-  const auto i = static_cast<std::size_t>(window);
-  if (i >= windows_.size() || windows_[i] == nullptr) {
-    throw UnknownHandle("no window with handle " + std::to_string(i));
-  }
-  return *windows_[i];
-}
-
-const Win32WidgetSet::Control& Win32WidgetSet::Find(ControlHandle control) const {
-  const auto i = static_cast<std::size_t>(control);
-  if (i >= controls_.size() || controls_[i].window == nullptr) {
-    throw UnknownHandle("no control with handle " + std::to_string(i));
-  }
-  return controls_[i];
-}
-
 HWND Win32WidgetSet::Hwnd(WindowHandle window) const {
   return Find(window).Hwnd();
 }
@@ -344,16 +328,12 @@ int Win32WidgetSet::FontSelections(WindowHandle window) const {
 }
 
 WindowHandle Win32WidgetSet::NewWindow(const WindowDesc& desc) {
-  const WindowHandle handle{static_cast<std::uint32_t>(windows_.size())};
-  windows_.push_back(std::make_unique<Window>(desc, handle, events_));
-  return handle;
+  return windows_.Add(std::make_unique<Window>(desc, windows_.Next(), events_));
 }
 
 ControlHandle Win32WidgetSet::NewControl(WindowHandle window, const ControlDesc& desc) {
   Window& parent = Find(window);
-  const ControlHandle handle{static_cast<std::uint32_t>(controls_.size())};
-  controls_.push_back({&parent, parent.NewControl(desc, handle)});
-  return handle;
+  return controls_.Add({&parent, parent.NewControl(desc, controls_.Next())});
 }
 
 void Win32WidgetSet::ShowWindow(WindowHandle window) {
@@ -366,10 +346,8 @@ void Win32WidgetSet::HideWindow(WindowHandle window) {
 
 void Win32WidgetSet::DeleteWindow(WindowHandle window) {
   const Window* deleted = &Find(window);
-  for (Control& control : controls_) {
-    if (control.window == deleted) control.window = nullptr;
-  }
-  windows_[static_cast<std::size_t>(window)].reset();
+  controls_.RemoveIf([deleted](const Control& control) { return control.window == deleted; });
+  windows_.Remove(window);
 }
 
 void Win32WidgetSet::SetWindowCaption(WindowHandle window, std::string_view caption) {
@@ -419,7 +397,8 @@ void Win32WidgetSet::ReportError(std::string_view message) {
   std::fwrite(message.data(), 1, message.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
-  HWND owner = windows_.empty() || windows_.front() == nullptr ? nullptr : windows_.front()->Hwnd();
+  const auto* main = windows_.Find(WindowHandle{0});
+  HWND owner = main != nullptr ? (*main)->Hwnd() : nullptr;
   MessageBoxW(owner, Wide(message).c_str(), L"Error", MB_OK | MB_ICONERROR);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/handle_table.h"
 #include "gui/widgetset.h"
 
 namespace gui {
@@ -44,19 +45,19 @@ class Win32WidgetSet : public WidgetSet {
   class Window;
   // What a control handle names: a control of a window, while the window lives.
   struct Control {
-    Window* window;  // null once the window is deleted
+    const Window* window;
     HWND hwnd;
   };
 
-  Window& Find(WindowHandle window) const;
-  const Control& Find(ControlHandle control) const;
+  Window& Find(WindowHandle window) const { return *windows_[window]; }
+  const Control& Find(ControlHandle control) const { return controls_[control]; }
   // For the test seam.
   HWND Hwnd(WindowHandle window) const;
   HWND Hwnd(ControlHandle control) const { return Find(control).hwnd; }
   int FontSelections(WindowHandle window) const;
 
-  std::vector<std::unique_ptr<Window>> windows_;  // by handle; null once deleted
-  std::vector<Control> controls_;                 // by handle
+  HandleTable<WindowHandle, std::unique_ptr<Window>> windows_;  // the first is the main window
+  HandleTable<ControlHandle, Control> controls_;                // gone with their window
 };
 
 }  // namespace gui
