@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -47,59 +48,71 @@ struct Place {
 
 constexpr std::size_t kPending = std::numeric_limits<std::size_t>::max();
 
-// Builds the nodes from the parser's events. Until the parser is done, the objects and
-// arrays still open say where it is, for a fault it finds itself (a number beyond what any
-// number can hold).
+// Builds the nodes from the parser's events. A number is kept as written: where the parser
+// was given a stand-in for it (`written`, by offset), as the layout wrote it. A string whose
+// escapes make a lone UTF-16 surrogate stops the parse, with the escape's offset.
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
  public:
   using SizeType = rapidjson::SizeType;
 
+  TreeBuilder(std::string_view text, const rapidjson::MemoryStream& input,
+              const std::map<std::size_t, std::string>& written)
+      : text_(text), input_(input), written_(written) {}
+
   bool Null() { return Add(Node::Kind::Null, {}); }
   bool Bool(bool b) { return Add(Node::Kind::Boolean, b ? "true" : "false"); }
-  bool RawNumber(const char* s, SizeType n, bool) { return Add(Node::Kind::Number, {s, n}); }
-  bool String(const char* s, SizeType n, bool) { return Add(Node::Kind::String, {s, n}); }
+  bool RawNumber(const char* s, SizeType n, bool) {
+    const auto stood = written_.find(input_.Tell() - n);
+    return Add(Node::Kind::Number, stood != written_.end() ? stood->second : std::string(s, n));
+  }
+  bool String(const char* s, SizeType n, bool) {
+    return Valid({s, n}) && Add(Node::Kind::String, {s, n});
+  }
   bool StartObject() { return Open(Node::Kind::Object); }
   bool Key(const char* s, SizeType n, bool) {
+    if (!Valid({s, n})) return false;
     nodes[open_.back()].members.emplace_back(std::string(s, n), kPending);
-    return true;
+    return Moved();
   }
   bool EndObject(SizeType) { return Close(); }
   bool StartArray() { return Open(Node::Kind::Array); }
   bool EndArray(SizeType) { return Close(); }
 
-  // Where the parser is: the form, and the component when it is inside one of "Controls".
-  std::string Where(std::string_view formClass) const {
-    const auto name = [this](std::size_t object) -> const std::string* {
-      for (const auto& [key, value] : nodes[object].members) {
-        if (key == "Name" && value != kPending && nodes[value].kind == Node::Kind::String) {
-          return &nodes[value].text;
-        }
-      }
-      return nullptr;
-    };
-    if (open_.empty() || nodes[open_[0]].kind != Node::Kind::Object || !name(open_[0])) {
-      return "form class " + std::string(formClass);
-    }
-    const std::string form = FormWhere(*name(open_[0]), formClass);
-    if (open_.size() >= 3 && nodes[open_[0]].members.back().first == "Controls" &&
-        nodes[open_[1]].kind == Node::Kind::Array) {
-      return Place{form, name(open_[2]), nodes[open_[1]].members.size() - 1}.Text();
-    }
-    return form;
-  }
-
-  // The property being read: the last one named in the innermost open object.
-  std::string Property() const {
-    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-      const Node& n = nodes[*it];
-      if (n.kind == Node::Kind::Object && !n.members.empty()) return n.members.back().first;
-    }
-    return {};
-  }
-
   std::vector<Node> nodes;
+  // Where the escape of a lone surrogate begins, when one stopped the parse.
+  std::optional<std::size_t> loneSurrogate;
 
  private:
+  // Whether a string holds no lone surrogate. The parser refuses a high one without its low
+  // one, but lets a lone low one through as the bytes ED B0..BF xx.
+  bool Valid(std::string_view s) {
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+      if (static_cast<unsigned char>(s[i]) == 0xED &&
+          static_cast<unsigned char>(s[i + 1]) >= 0xA0) {
+        loneSurrogate = LoneLowSurrogate();
+        return false;
+      }
+    }
+    return true;
+  }
+  // The offset of the first lone low surrogate's escape in the string read last: it opens
+  // with the first quote after the event before it.
+  std::size_t LoneLowSurrogate() const {
+    const std::string_view text = text_;
+    std::size_t i = lastEnd_;
+    while (text[i] != '"') ++i;
+    for (++i;; ++i) {
+      if (text[i] != '\\') continue;
+      if (text[i + 1] == 'u') {
+        unsigned unit = 0;
+        std::from_chars(text.data() + i + 2, text.data() + i + 6, unit, 16);
+        if (unit >= 0xDC00 && unit <= 0xDFFF) return i;
+        if (unit >= 0xD800 && unit <= 0xDBFF) i += 6;  // a pair: its low half is no fault
+        i += 4;
+      }
+      ++i;
+    }
+  }
   bool Add(Node::Kind kind, std::string text) {
     const std::size_t index = nodes.size();
     nodes.push_back({kind, std::move(text)});
@@ -111,7 +124,7 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
         parent.members.emplace_back(std::string(), index);
       }
     }
-    return true;
+    return Moved();
   }
   bool Open(Node::Kind kind) {
     Add(kind, {});
@@ -120,10 +133,18 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
   }
   bool Close() {
     open_.pop_back();
+    return Moved();
+  }
+  bool Moved() {
+    lastEnd_ = input_.Tell();
     return true;
   }
 
+  std::string_view text_;
+  const rapidjson::MemoryStream& input_;
+  const std::map<std::size_t, std::string>& written_;
   std::vector<std::size_t> open_;
+  std::size_t lastEnd_ = 0;  // where the last event's text ended
 };
 
 // A JSON number as written, exactly: its sign, its significant digits (no leading or
@@ -317,8 +338,10 @@ class Reader {
   std::string WrongKind(const char* property, const char* kind, const Node& v) const {
     std::string text;
     Preview(nodes_, v, text, 64);
-    return std::string("property \"") + property + "\" must be " + kind + ", got " + TypeName(v) +
-           " " + Shown(text);
+    const std::string fault =
+        std::string("property \"") + property + "\" must be " + kind + ", got " + TypeName(v);
+    // null names itself
+    return v.kind == Node::Kind::Null ? fault : fault + " " + Shown(text);
   }
 
   const std::vector<Node>& nodes_;
@@ -343,14 +366,30 @@ constexpr std::array<std::pair<const char*, ControlKind>, 2> kKinds{{
     {"TEdit", ControlKind::Edit},
 }};
 
-// The number that starts at `offset` in `text`.
-std::string NumberAt(std::string_view text, std::size_t offset) {
-  std::size_t end = offset;
-  while (end < text.size() &&
-         std::string_view("+-0123456789.eE").find(text[end]) != std::string_view::npos) {
-    ++end;
+// The length of the JSON number that starts at `offset` in `text`:
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+std::size_t NumberLength(std::string_view text, std::size_t offset) {
+  std::size_t i = offset;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '0') {
+    ++i;
+  } else {
+    digits();
   }
-  return std::string(text.substr(offset, end - offset));
+  if (const std::size_t point = i; i < text.size() && text[i] == '.' && (++i, !digits())) {
+    i = point;
+  }
+  if (const std::size_t e = i; i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) i = e;
+  }
+  return i - offset;
 }
 
 ControlLayout ReadControl(const std::vector<Node>& nodes, const Node& object,
@@ -404,26 +443,52 @@ std::string FormWhere(std::string_view name, std::string_view formClass) {
 
 FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   const std::string classWhere = "form class " + std::string(formClass);
+  const auto unparsed = [&](const std::string& fault, std::size_t offset) {
+    return LayoutError(classWhere + ": stored layout does not parse: " + fault + " (at byte " +
+                       std::to_string(offset) + ")");
+  };
+  // The parser would take a NUL for the end of the text.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    throw unparsed("a NUL character", nul);
+  }
   // Iterative, so that deep nesting costs no stack; strings must be valid UTF-8; numbers
   // are kept as written.
   constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
                               rapidjson::kParseValidateEncodingFlag |
                               rapidjson::kParseNumbersAsStringsFlag;
-  TreeBuilder tree;
-  rapidjson::Reader parser;
-  rapidjson::MemoryStream input(text.data(), text.size());
-  if (parser.Parse<kFlags>(input, tree).IsError()) {
-    const std::size_t offset = parser.GetErrorOffset();
-    if (parser.GetParseErrorCode() == rapidjson::kParseErrorNumberTooBig) {
-      // Said like every other value out of range.
-      throw LayoutError(tree.Where(formClass) + ": property \"" + Shown(tree.Property()) +
-                        "\" is out of range: " + Shown(NumberAt(text, offset)));
+  // The parser refuses a number beyond what a double holds, which the reader judges on its
+  // text where it stands like any other. Each one is parsed again as a stand-in of the same
+  // length, "0.000…", and kept as written.
+  std::string parsed;
+  std::map<std::size_t, std::string> written;
+  std::vector<Node> nodes;
+  for (;;) {
+    const std::string_view input = written.empty() ? text : std::string_view(parsed);
+    rapidjson::Reader parser;
+    rapidjson::MemoryStream stream(input.data(), input.size());
+    TreeBuilder tree(text, stream, written);
+    if (!parser.Parse<kFlags>(stream, tree).IsError()) {
+      nodes = std::move(tree.nodes);
+      break;
     }
-    throw LayoutError(classWhere + ": stored layout does not parse: " +
-                      rapidjson::GetParseError_En(parser.GetParseErrorCode()) + " (at byte " +
-                      std::to_string(offset) + ")");
+    const std::size_t offset = parser.GetErrorOffset();
+    const std::size_t length = NumberLength(input, offset);
+    const std::size_t after = offset + length;
+    if (parser.GetParseErrorCode() == rapidjson::kParseErrorNumberTooBig && length >= 3 &&
+        (after == input.size() ||
+         std::string_view("0123456789.eE+-").find(input[after]) == std::string_view::npos)) {
+      if (written.empty()) parsed = text;
+      written.emplace(offset, text.substr(offset, length));
+      parsed.replace(offset, length, "0." + std::string(length - 2, '0'));
+      continue;
+    }
+    if (tree.loneSurrogate ||
+        parser.GetParseErrorCode() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
+      const std::size_t at = tree.loneSurrogate.value_or(offset);
+      throw unparsed("lone surrogate " + Shown(text.substr(at, 6)), at);
+    }
+    throw unparsed(rapidjson::GetParseError_En(parser.GetParseErrorCode()), offset);
   }
-  const std::vector<Node>& nodes = tree.nodes;
   const Node& root = nodes.front();
   if (root.kind != Node::Kind::Object) {
     throw LayoutError(classWhere + ": stored layout must be an object, got " + TypeName(root));

@@ -127,8 +127,11 @@ TEST_F(ApplicationTest, WholeNumbersAreTakenByValueHoweverWritten) {
   std::string layout = Replace(R"("Left": 1, "Top": 2, "Width": 75, "Height": 25)",
                                R"("Left": 1e2, "Top": 0e55, "Width": 7.5e1, "Height": 2500e-2)");
   const std::string box = R"("Left": 1, "Top": 40)";
+  layout.replace(layout.find(box), box.size(), R"("Left": 1.048576e6, "Top": -0.0)");
+  // Zero beyond what a double holds is zero; an unknown property is let be, whatever it holds.
+  const std::string fail = R"("Left": 100, "Top": 2)";
   TProbeForm::layout =
-      layout.replace(layout.find(box), box.size(), R"("Left": 1.048576e6, "Top": -0.0)");
+      layout.replace(layout.find(fail), fail.size(), R"("Left": 100, "Top": 0e400, "X": 1e999)");
   TProbeForm* form = nullptr;
   app.CreateForm(form);
   ASSERT_NE(form, nullptr) << (Errors().empty() ? "" : Errors()[0]);
@@ -136,6 +139,7 @@ TEST_F(ApplicationTest, WholeNumbersAreTakenByValueHoweverWritten) {
   const TRect boxBounds = widgets->controls.at(form->Box->WidgetHandle()).desc.bounds;
   EXPECT_EQ(boxBounds.left, kMaxCoordinate);
   EXPECT_EQ(boxBounds.top, 0);
+  EXPECT_EQ(widgets->controls.at(form->Fail->WidgetHandle()).desc.bounds.top, 0);
 }
 
 TEST_F(ApplicationTest, ControlsAreCreatedInTabOrderThenInStoredOrder) {
@@ -323,6 +327,20 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
     std::string message;
   };
   const std::string prefix = "cannot create the main window: ";
+  // Faults in the text itself are named by their byte.
+  const auto at = [](const std::string& layout, std::string_view what) {
+    return "(at byte " + std::to_string(layout.rfind(what)) + ")";
+  };
+  const std::string parseFault = "form class TProbeForm: stored layout does not parse: ";
+  const std::string tooBig = Replace(R"("Left": 100)", R"("Left": 1e999e5)");
+  const std::string trailingNul = std::string(kGoodLayout) + std::string("\0 not JSON {{{", 14);
+  const std::string innerNul =
+      Replace(R"("Caption": "go")", std::string("\"Caption\": \"g\0o\"", 15));
+  const std::string lowAfterPair =
+      Replace(R"("Caption": "go")", R"("Caption": "\ud83d\ude00 \udc00")");
+  const std::string lowInName = Replace(R"("Name": "Box")", R"("Name": "\uDFFF")");
+  const std::string highAlone = Replace(R"("Caption": "go")", R"("Caption": "\ud800x")");
+  const std::string highThenOther = Replace(R"("Caption": "go")", R"("Caption": "\udbff\u0041")");
   const Case cases[] = {
       {"{\"Name\": ", "form class TProbeForm: stored layout does not parse: "},
       {"{\"Name\": \"" + std::string(300000, 'x'),
@@ -424,8 +442,33 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
        "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 1e999"},
       {Replace(R"("Left": 10,)", R"("Left": -1e999,)"),
        "form Probe (TProbeForm): property \"Left\" is out of range: -1e999"},
-      {Replace(R"("Name": "Box", "Kind": "TEdit", "Left": 1)", R"("Left": 1e400, "Name": "Box")"),
-       "form Probe (TProbeForm), control 2: property \"Left\" is out of range: 1e400"},
+      {Replace(R"("Name": "Box", "Kind": "TEdit", "Left": 1)",
+               R"("Left": 1e400, "Name": "Box", "Kind": "TEdit")"),
+       "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 1e400"},
+      // Numbers beyond a double, judged where they stand.
+      {"1e999", "form class TProbeForm: stored layout must be an object, got number"},
+      {Replace(R"("Controls": [)", R"("Controls": [1e999, )"),
+       "form Probe (TProbeForm): control 0 must be an object, got number"},
+      {Replace(R"("Caption": "go")", R"("Caption": {"a": 1e400})"),
+       "form Probe (TProbeForm), component Go: property \"Caption\" must be a string, got object "
+       "{\"a\":1e400}"},
+      {Replace(R"("Left": 100)", R"("Left": [1e999])"),
+       "form Probe (TProbeForm), component Fail: property \"Left\" must be a whole number, got "
+       "array [1e999]"},
+      {Replace(R"("Kind": "TEdit")", R"("Kind": -1e400)"),
+       "form Probe (TProbeForm), component Box: property \"Kind\" must be a string, got number "
+       "-1e400"},
+      {tooBig, parseFault + "Number too big to be stored in double. " + at(tooBig, "1e999e5")},
+      {Replace(R"("Caption": "go")", R"("Caption": null)"),
+       "form Probe (TProbeForm), component Go: property \"Caption\" must be a string, got null"},
+      // The whole text is read.
+      {trailingNul, parseFault + "a NUL character " + at(trailingNul, std::string(1, '\0'))},
+      {innerNul, parseFault + "a NUL character " + at(innerNul, std::string(1, '\0'))},
+      // Escapes that make no character.
+      {lowAfterPair, parseFault + "lone surrogate \\udc00 " + at(lowAfterPair, "\\udc00")},
+      {lowInName, parseFault + "lone surrogate \\uDFFF " + at(lowInName, "\\uDFFF")},
+      {highAlone, parseFault + "lone surrogate \\ud800 " + at(highAlone, "\\ud800")},
+      {highThenOther, parseFault + "lone surrogate \\udbff " + at(highThenOther, "\\udbff")},
       {Replace(R"("Left": 100)", R"("Left": 18446744073709551615)"),
        "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: "
        "18446744073709551615"},
@@ -467,7 +510,13 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
     EXPECT_NE(fresh.ExitCode(), 0);
     EXPECT_TRUE(recorded->windows.empty()) << "a refused layout must create no window";
     ASSERT_EQ(recorded->calls.size(), 1u);
-    EXPECT_EQ(recorded->calls[0].text.rfind(prefix + c.message, 0), 0u) << recorded->calls[0].text;
+    // A fault the parser words itself is checked as far as its offset.
+    const std::string& said = recorded->calls[0].text;
+    if (c.message.ends_with("does not parse: ")) {
+      EXPECT_EQ(said.rfind(prefix + c.message, 0), 0u) << said;
+    } else {
+      EXPECT_EQ(said, prefix + c.message);
+    }
     EXPECT_LE(recorded->calls[0].text.size(), 400u) << "quoted input is cut short";
   }
 }
