@@ -2,49 +2,85 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <QStaticText>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace gui::qt {
 
+// The pixels that `text` inks when drawn in `font` with its top-left corner at (0, 0), found
+// by drawing it within `bounding`: the font's bounding rectangles are wider than the ink,
+// often by a pixel beyond the character box.
+QRect InkOf(const QStaticText& text, const QFont& font, const QRect& bounding);
+
 // The unremembered picture: what was painted on the client area since it was last blanked,
-// as the paintings themselves, in order, drawn again whenever the window system asks for a
-// repaint. A painting is dropped as soon as later ones hide it: an opaque box painted later
-// covers it whole, or it paints only the background over nothing left to hide. What is kept
-// is so bounded by what the window shows, however long the game goes on.
+// drawn again whenever the window system asks for a repaint. It is kept as the paintings
+// themselves, in order, each with what of it still shows: a painting is dropped once later
+// opaque boxes hide all of it, or once it paints only the background over nothing that
+// shows. Paintings whose ink reaches beyond their box can leave a trace that no box hides;
+// past kMostPaintings, the oldest are drawn into tiles of pixels, and a tile is freed once it
+// shows only the background. What is kept is so bounded by what the client area shows,
+// however long the game goes on.
 class PaintRecord {
  public:
   // One text painted opaquely, in device pixels.
   struct Painting {
     QRect box;   // the character box, filled with the brush
-    QRect area;  // what it painted: box and glyphs, within the client area then and since
-    bool whole;  // whether `area` is all of box and glyphs: nothing of them to cut off
+    QRect area;  // what it painted: box and ink, within the client area then and since
+    bool whole;  // whether `area` is all of box and ink: nothing of them to cut off
     QFont font;
     QStaticText text;  // shaped once, drawn with its top-left corner at the box's
     QColor ink;
     QColor brush;
   };
 
+  static constexpr std::size_t kMostPaintings = 64;
+  static constexpr int kTile = 32;  // pixels a side
+
   explicit PaintRecord(QColor background) : background_(background) {}
 
-  void Clear() { paintings_.clear(); }
+  void Clear();
   void Add(Painting painting);
   // Forgets what lies outside `area`, as a window forgets what it no longer covers.
   void KeepOnly(const QRect& area);
-  // Draws the picture inside `rect`: the background, then every painting there, in order.
+  // Draws the picture inside `rect`: the background, the tiles, then every painting there,
+  // in order.
   void Draw(QPainter& p, const QRect& rect) const;
 
   std::size_t Size() const { return paintings_.size(); }
+  std::size_t Tiles() const { return tiles_.size(); }
 
  private:
+  struct Kept {
+    Painting painting;
+    QRegion shown;     // what of `area` no later box covers
+    bool cut = false;  // whether `shown` is less than `area`
+  };
+  using TileKey = std::pair<int, int>;  // column and row of tiles
+
+  static QRect TileRect(const TileKey& key) {
+    return QRect(key.first * kTile, key.second * kTile, kTile, kTile);
+  }
   bool OnlyBackground(const Painting& p) const {
     return p.brush == background_ && p.ink == background_;
   }
+  static void Paint(QPainter& p, const Kept& kept);
+  // Paints the background over `region` of the tiles, freeing those it leaves blank.
+  void Blank(const QRegion& region);
+  bool IsBlank(const QImage& tile) const;
+  // Whether anything kept before `paintings_[i]` shows where it painted.
+  bool Covers(std::size_t i) const;
+  void DropBackgroundOverNothing();
+  void Flatten(std::size_t count);
 
   QColor background_;
-  std::vector<Painting> paintings_;
+  std::vector<Kept> paintings_;
+  std::map<TileKey, QImage> tiles_;  // older than every painting
 };
 
 }  // namespace gui::qt

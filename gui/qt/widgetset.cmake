@@ -1,6 +1,8 @@
 # What the Qt 6 widget set needs of the project, read at its top level (cmake/WidgetSets.cmake):
 # Qt itself, which the executable's resources and the benchmarks use too, and the window icon.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
+# xcb, to ask an X display whether a window manager runs there.
+find_package(X11 REQUIRED)
 
 # The window icon compiled into `target`, as the Windows executable carries its MAINICON
 # resource: Qt resources under :/MAINICON/, plain RGBA pixels (N.rgba is N x N), stored

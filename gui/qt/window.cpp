@@ -1,12 +1,18 @@
 #include "gui/qt/window.h"
 
+#include <xcb/xcb.h>
+
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
 
 namespace gui::qt {
 
@@ -14,6 +20,39 @@ namespace {
 
 QColor ToQColor(TColor c) {
   return QColor(c.r, c.g, c.b);
+}
+
+// Whether a window manager looks after the windows: on X11, one that says so on a root
+// window (EWMH's _NET_SUPPORTING_WM_CHECK, naming a window of its own that says the same; one
+// that has gone leaves the property behind, naming a window gone too); elsewhere the window
+// system itself does.
+bool WindowsAreManaged() {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return true;
+  xcb_connection_t* c = x11->connection();
+  constexpr std::string_view kCheck = "_NET_SUPPORTING_WM_CHECK";
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, kCheck.size(), kCheck.data()), nullptr),
+      &std::free);
+  if (atom == nullptr || atom->atom == XCB_ATOM_NONE) return false;
+  const auto named = [&](xcb_window_t on) -> xcb_window_t {
+    xcb_generic_error_t* error = nullptr;  // taken here, so that Qt's loop never sees it
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, on, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                               &error),
+        &std::free);
+    std::free(error);
+    if (reply == nullptr || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) != 4) {
+      return XCB_WINDOW_NONE;
+    }
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+  };
+  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem > 0; xcb_screen_next(&it)) {
+    const xcb_window_t wm = named(it.data->root);
+    if (wm != XCB_WINDOW_NONE && named(wm) == wm) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -64,6 +103,9 @@ QRect Window::Covering(const QRect& device) const {
 void Window::ShowWindow() {
   switch (state_) {
     case WindowState::Maximized:
+      // With no window manager to maximise it (a kiosk, a bare X server), the window covers
+      // its screen's available area itself.
+      if (!WindowsAreManaged()) setGeometry(screen()->availableGeometry());
       showMaximized();
       break;
     case WindowState::Minimized:
@@ -89,10 +131,11 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
     selected.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     selected.box =
         QRect(0, 0, selected.metrics.horizontalAdvance(selected.text), selected.metrics.height());
-    selected.ink =
-        selected.metrics.boundingRect(selected.text).translated(0, selected.metrics.ascent());
     selected.laidOut.setText(selected.text);
     selected.laidOut.prepare(QTransform(), selected.font);
+    const QRect bounding =
+        selected.metrics.boundingRect(selected.text).translated(0, selected.metrics.ascent());
+    selected.ink = InkOf(selected.laidOut, selected.font, bounding | selected.box);
   }
   const QRect box = selected.box.translated(x, y);
   const QRect extent = box | selected.ink.translated(x, y);

@@ -104,9 +104,8 @@ class AbsurdResolutionTest(unittest.TestCase):
                 self.assertLess(self.peak_memory_kib(dpi) - usual, 8 * 1024)
 
     def test_window_without_a_window_manager_is_no_larger_than_the_screen(self):
-        # With nothing to maximise it, the window takes its stored size times N / 96, limited
-        # to the screen; the controls lie far below at these resolutions, so what shows of
-        # the window is all white.
+        # With nothing to maximise it, the window covers the screen itself; the controls lie
+        # far below at these resolutions, so what shows of the window is all white.
         for how, dpi in (("Xft.dpi", 10000), ("Xft.dpi", 1000000000), ("QT_FONT_DPI", 10000),
                          ("QT_FONT_DPI", 1000000000)):
             with self.subTest(how=how, dpi=dpi), \
@@ -116,9 +115,7 @@ class AbsurdResolutionTest(unittest.TestCase):
                 proc = desktop.start(*COMMAND)
                 window = desktop.find_window("Form1", proc)
                 x, y, width, height = desktop.client_origin(window)
-                self.assertEqual((x, y), (412, 155), "where the layout puts it")
-                self.assertLessEqual(width, Desktop.WIDTH)
-                self.assertLessEqual(height, Desktop.HEIGHT)
+                self.assertEqual((x, y, width, height), (0, 0, desktop.WIDTH, desktop.HEIGHT))
 
                 def painted():
                     shot = desktop.screenshot()

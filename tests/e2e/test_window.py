@@ -101,16 +101,19 @@ class Session:
 
 
 @contextlib.contextmanager
-def game(dpi=96):
+def game(dpi=96, window_manager=True):
     """The game started on a desktop of its own at `dpi`, until the block ends."""
-    with Desktop(dpi, wine=WINE) as desktop:
+    with Desktop(dpi, wine=WINE, window_manager=window_manager) as desktop:
         yield Session(desktop, dpi)
 
 
 class WindowTest(unittest.TestCase):
     def test_opens_maximised_white_titled_and_laid_out(self):
-        for dpi in (96, 144):
-            with self.subTest(dpi=dpi), game(dpi) as s:
+        # With no window manager (a kiosk, a bare X server), the window covers the screen
+        # itself.
+        for dpi, window_manager in ((96, True), (144, True), (96, False)):
+            with self.subTest(dpi=dpi, window_manager=window_manager), \
+                    game(dpi, window_manager) as s:
                 self.assertIn('"Form1"', s.d.property(s.window, "_NET_WM_NAME"))
                 # The program's own icon, even from the build tree (Wine passes on the
                 # window class's icon, at the sizes of the system's icons).
@@ -124,6 +127,8 @@ class WindowTest(unittest.TestCase):
                     self.assertIn('"gridcollect", "gridcollect"',
                                   s.d.property(s.window, "WM_CLASS"))
                 self.assertTrue(s.maximized())
+                if not window_manager:
+                    self.assertEqual(s.client_origin(), (0, 0, s.d.WIDTH, s.d.HEIGHT))
                 shot = s.shot()
                 # Above the controls the client area is plain white.
                 self.assertTrue(s.field_blank(shot))
@@ -131,7 +136,8 @@ class WindowTest(unittest.TestCase):
                     found = shot.bounds(left - 3, top - 3, left + w + 3, top + h + 3,
                                         lambda c: c != WHITE)
                     self.assertEqual(found, (left, top, left + w, top + h), name)
-                self.assertEqual(s.close(), 0)
+                if window_manager:  # which closes windows
+                    self.assertEqual(s.close(), 0)
 
 
 class PlayTest(unittest.TestCase):

@@ -130,14 +130,14 @@ class Processes:
 
 
 class Desktop(Processes):
-    """Xvfb at 1920 × 1080 with openbox (none with `window_manager=False`, as on a kiosk or
-    a bare X server); `dpi` is what Xft.dpi tells programs. With `wine`, also a Wine prefix
-    of its own, set to the same DPI."""
+    """Xvfb at 1920 × 1080 (or `size`) in 24-bit colour (or `depth` bits) with openbox (none
+    with `window_manager=False`, as on a kiosk or a bare X server); `dpi` is what Xft.dpi
+    tells programs. With `wine`, also a Wine prefix of its own, set to the same DPI."""
 
-    WIDTH, HEIGHT = 1920, 1080
-
-    def __init__(self, dpi=96, wine=False, window_manager=True):
+    def __init__(self, dpi=96, wine=False, window_manager=True, size=(1920, 1080), depth=24):
         super().__init__("gridcollect-e2e-")
+        self.WIDTH, self.HEIGHT = size
+        self.depth = depth
         self.dpi = dpi
         self.wine = wine
         self.window_manager = window_manager
@@ -202,7 +202,7 @@ class Desktop(Processes):
         read_end, write_end = os.pipe()
         proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % (self.WIDTH, self.HEIGHT), "-nolisten",
+             "%dx%dx%d" % (self.WIDTH, self.HEIGHT, self.depth), "-nolisten",
              "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_end)
