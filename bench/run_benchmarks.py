@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Runs gridcollect's benchmarks and prints their figures, each against the same work in plain
 Qt (bench/plain_game.h):
 
@@ -7,8 +7,10 @@ Qt (bench/plain_game.h):
 3. start-up at 96 and at 144 pixels per inch: exec until the maximised window is first
    painted with its controls, and the peak resident memory then, for gridcollect and for
    plain_qt_game, interleaved;
-4. memory after playing: "start", then 1,000 clicks walking the marker over the field, and
-   the peak resident memory once all are painted, for both programs, interleaved.
+4. memory after playing: "start", then a walk of the marker that never crosses a cell twice
+   (1,000 and 4,000 clicks at 96 pixels per inch, 2,400 at 144, 4,000 at 192 on a 3840 x 2160
+   screen), and how far the resident memory grew from the first paint, for both programs,
+   interleaved.
 
     bench/run_benchmarks.py [BUILD_DIR] [--runs N]
 
@@ -181,12 +183,12 @@ def first_paint(x11, desktop, command, dpi, then=None):
 PROGRAMS = {"gridcollect": ["app", "gridcollect"], "plain Qt": ["bench", "plain_qt_game"]}
 
 
-def interleaved(build, runs, dpi, measure):
+def interleaved(build, runs, dpi, measure, size=(1920, 1080)):
     """measure(x11, desktop, command) for each program, `runs` times in shuffled order, on
-    one desktop at `dpi`, after one unmeasured run of each."""
+    one desktop at `dpi` of `size`, after one unmeasured run of each."""
     programs = {name: [os.path.join(build, *path)] for name, path in PROGRAMS.items()}
     results = {name: [] for name in programs}
-    with Desktop(dpi) as desktop:
+    with Desktop(dpi, size=size) as desktop:
         x11 = X11(desktop.display)
         for command in programs.values():  # warm the file cache
             measure(x11, desktop, command)
@@ -220,48 +222,73 @@ def startup(build, runs, dpi):
           % (ours[0] / plain[0], ours[1] / plain[1]))
 
 
-# 1,000 clicks: 20 rows of 49 steps right or left, each row followed by one down, over the
-# field's columns 2..51 and rows 2..22 (xdotool's clicks come fast: now and then the program
-# misses one).
-WALK = [("right" if row % 2 == 0 else "left", 49) for row in range(20)]
+# A walk that never crosses a cell twice: rows of 49 steps right or left over the field's
+# columns 2..51, each row followed by one down, from row 2 on (past the client area's foot
+# at the longer walks). xdotool's clicks come fast: now and then a program misses one.
+def walk_rows(clicks):
+    return [("right" if row % 2 == 0 else "left", 49) for row in range(clicks // 50)]
 
 
-def walk(x11, desktop, command):
-    """Peak resident memory (KiB) of the program after "start" and 1,000 clicks."""
+# The walks measured: pixels per inch, the screen (large enough at 192 for every control to
+# show), clicks.
+WALKS = [(96, (1920, 1080), 1000), (96, (1920, 1080), 4000), (144, (1920, 1080), 2400),
+         (192, (3840, 2160), 4000)]
+
+
+def rss_kib(proc):
+    with open("/proc/%d/status" % proc.pid) as f:
+        return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
+
+
+def walk(x11, desktop, command, dpi, clicks):
+    """The resident memory (KiB) of the program at its first paint and after "start" and a
+    walk of `clicks`, and its peak then."""
     def play(origin, proc):
         def at(name):
-            left, top, width, height = BUTTONS[name]
+            left, top, width, height = (scaled(v, dpi) for v in BUTTONS[name])
             return ["mousemove", str(origin[0] + left + width // 2),
                     str(origin[1] + top + height // 2)]
-        clicks = at("start") + ["click", "1", "sleep", "0.1"]
-        for direction, steps in WALK:
-            clicks += at(direction) + ["sleep", "0.05", "click", "--repeat", str(steps), "--delay",
-                                       "2", "1"]
-            clicks += at("down") + ["sleep", "0.05", "click", "1"]
-        desktop.run("xdotool", *clicks)
-        # Done when the field has not changed for half a second.
-        deadline = time.time() + 30
-        field = None
-        while True:
-            time.sleep(0.5)
-            now = x11.area(origin[0], origin[1], 60 * 15, 25 * 15)
-            if now == field:
-                break
-            if time.time() > deadline:
-                raise RuntimeError("%s: still painting 30 s after the clicks" % command[0])
-            field = now
-        return peak_kib(proc)
-    return first_paint(x11, desktop, command, 96, then=play)[1]
+
+        def settled():
+            """Waits until the field has not changed for half a second."""
+            deadline = time.time() + 60
+            field = None
+            while True:
+                time.sleep(0.5)
+                now = x11.area(origin[0], origin[1], 60 * 15, min(100 * 15, desktop.HEIGHT))
+                if now == field:
+                    return
+                if time.time() > deadline:
+                    raise RuntimeError("%s: still painting 60 s after the clicks" % command[0])
+                field = now
+        settled()
+        before = rss_kib(proc)
+        steps = at("start") + ["click", "1", "sleep", "0.1"]
+        for direction, count in walk_rows(clicks):
+            steps += at(direction) + ["sleep", "0.05", "click", "--repeat", str(count),
+                                      "--delay", "2", "1"]
+            steps += at("down") + ["sleep", "0.05", "click", "1"]
+        desktop.run("xdotool", *steps, timeout=600)
+        settled()
+        return before, rss_kib(proc), peak_kib(proc)
+    return first_paint(x11, desktop, command, dpi, then=play)[1]
 
 
 def walk_memory(build, runs):
-    results = interleaved(build, runs, 96, walk)
-    print("\nPeak RSS after \"start\" and 1,000 clicks walking the marker (%d interleaved runs "
-          "each, 96 ppi):" % runs)
-    for name, peaks in results.items():
-        print("  %-12s %s MiB" % (name, spread([p / 1024 for p in peaks])))
-    print("  ratio gridcollect / plain Qt: %.3f" % (statistics.median(results["gridcollect"]) /
-                                                  statistics.median(results["plain Qt"])))
+    for dpi, size, clicks in WALKS:
+        results = interleaved(build, runs, dpi,
+                              lambda x11, desktop, command: walk(x11, desktop, command, dpi,
+                                                                 clicks), size=size)
+        print("\nResident memory after \"start\" and %d clicks walking the marker, never over a "
+              "cell twice (%d interleaved runs each, %d ppi, %d x %d):"
+              % (clicks, runs, dpi, size[0], size[1]))
+        growth = {}
+        for name, samples in results.items():
+            growth[name] = [(after - before) for before, after, _ in samples]
+            print("  %-12s growth %s KiB; peak RSS %s MiB" % (
+                name, spread(growth[name]), spread([peak / 1024 for _, _, peak in samples])))
+        print("  growth, gridcollect - plain Qt: %+.0f KiB (medians)"
+              % (statistics.median(growth["gridcollect"]) - statistics.median(growth["plain Qt"])))
 
 
 def in_process(build, xcb):
@@ -284,12 +311,17 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default=os.path.join(HERE, "..", "build", "default"))
     parser.add_argument("--runs", type=int, default=40)
+    parser.add_argument("--only", choices=["in-process", "start-up", "walk"],
+                        help="run one of the benchmarks alone")
     opts = parser.parse_args()
-    in_process(opts.build, xcb=False)
-    in_process(opts.build, xcb=True)
-    for dpi in (96, 144):
-        startup(opts.build, opts.runs, dpi)
-    walk_memory(opts.build, max(opts.runs // 4, 5))
+    if opts.only in (None, "in-process"):
+        in_process(opts.build, xcb=False)
+        in_process(opts.build, xcb=True)
+    if opts.only in (None, "start-up"):
+        for dpi in (96, 144):
+            startup(opts.build, opts.runs, dpi)
+    if opts.only in (None, "walk"):
+        walk_memory(opts.build, max(opts.runs // 8, 3))
 
 
 if __name__ == "__main__":

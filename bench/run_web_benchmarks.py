@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Measures the web page against its two anchors in headless Chromium, interleaved, and prints
 medians, spreads and ratios:
 

@@ -64,6 +64,14 @@ std::string WaylandDisplay() {
   return name.empty() ? "wayland-0" : name;
 }
 
+// The display the widget set connects to, as messages name it.
+std::string DisplayName() {
+  if (Env("QT_QPA_PLATFORM").rfind("wayland", 0) == 0) {
+    return "the Wayland display \"" + WaylandDisplay() + "\"";
+  }
+  return "the X display \"" + Env("DISPLAY") + "\"";
+}
+
 std::string Between(const std::string& text, const std::string& before, char end) {
   const auto at = text.find(before);
   if (at == std::string::npos) return {};
@@ -84,6 +92,9 @@ std::string WhyThePlatformFailed(const std::string& fatal) {
            (available.empty() ? "" : "; it has " + available);
   }
   if (said.find("could not connect to display") != std::string::npos) {
+    if (Env("DISPLAY").empty()) {
+      return prefix + "no X display is set (DISPLAY), for the platform QT_QPA_PLATFORM names";
+    }
     return prefix + "the X display \"" + Env("DISPLAY") + "\" does not answer";
   }
   if (said.find("Failed to create wl_display") != std::string::npos) {
@@ -146,7 +157,19 @@ std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
                  "run gridcollect in a desktop session, or under xvfb-run\n");
     return nullptr;
   }
-  return std::make_unique<QtWidgetSet>();
+  auto widgets = std::make_unique<QtWidgetSet>();
+  // Qt paints nothing on a display of fewer colours (an 8-bit palette): the window would stay
+  // black.
+  constexpr int kLeastDepth = 15;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr && screen->depth() < kLeastDepth) {
+    std::fprintf(stderr,
+                 "cannot start the Qt widget set: %s has %d bits per pixel; gridcollect needs a "
+                 "display of %d or more\n",
+                 DisplayName().c_str(), screen->depth(), kLeastDepth);
+    return nullptr;
+  }
+  return widgets;
 }
 
 QtWidgetSet::QtWidgetSet() {
@@ -157,15 +180,13 @@ QtWidgetSet::QtWidgetSet() {
       !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "wayland");
   }
-  const bool wayland = Env("QT_QPA_PLATFORM").rfind("wayland", 0) == 0;
   static int argc = 1;
   static char name[] = "gridcollect";
   static char* argv[] = {name, nullptr};
 
   // A display that accepts the connection and never answers would hold the start forever.
   constexpr unsigned kStartupSeconds = 20;
-  const std::string display = wayland ? "the Wayland display \"" + WaylandDisplay() + "\""
-                                      : "the X display \"" + Env("DISPLAY") + "\"";
+  const std::string display = DisplayName();
   std::snprintf(noAnswerMessage, sizeof noAnswerMessage,
                 "cannot start the Qt widget set: %s does not answer (no reply in %u s)\n",
                 display.c_str(), kStartupSeconds);

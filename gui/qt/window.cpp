@@ -28,8 +28,8 @@ QColor ToQColor(TColor c) {
 // system itself does.
 bool WindowsAreManaged() {
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr) return true;
-  xcb_connection_t* c = x11->connection();
+  xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr;
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || c == nullptr) return true;
   constexpr std::string_view kCheck = "_NET_SUPPORTING_WM_CHECK";
   const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, kCheck.size(), kCheck.data()), nullptr),

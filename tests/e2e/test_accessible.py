@@ -159,7 +159,7 @@ class WaylandTest(unittest.TestCase, TreeChecks):
         # at (2, 2); glyphs drawn at device resolution.
         accessible.press("start")
         shot, items, marker = wayland.wait_for(lambda: self.field(wayland, scale),
-                                               "the items and the marker")
+                                               "the items and the marker", timeout=60)
         self.assertTrue(1 <= len(items) <= 11, items)
         for column, row in items:
             self.assertTrue(3 <= column <= 52 and 3 <= row <= 22, (column, row))

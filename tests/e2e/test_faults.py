@@ -32,9 +32,15 @@ class StartupFailureTest(unittest.TestCase):
                  {"WAYLAND_DISPLAY": "nonesuch", "DISPLAY": None},
                  ['the Wayland display "nonesuch" does not answer']),
                 ("a display that never answers", {"frozen": True}, ["does not answer"]),
+                ("X11 named and no X display",
+                 {"QT_QPA_PLATFORM": "xcb", "DISPLAY": None, "WAYLAND_DISPLAY": "wayland-9"},
+                 ["no X display is set (DISPLAY)"]),
+                ("a display of 256 colours", {"depth": 8},
+                 ['the X display ":', "has 8 bits per pixel", "needs a display of 15 or more"]),
             ]
         for what, changes, said in cases:
-            with self.subTest(what), Desktop(96, wine=WINE) as desktop:
+            depth = changes.pop("depth", 24)
+            with self.subTest(what), Desktop(96, wine=WINE, depth=depth) as desktop:
                 env = dict(desktop.env)
                 if changes.pop("frozen", False):
                     os.kill(desktop.procs[0].pid, signal.SIGSTOP)  # Xvfb stops answering

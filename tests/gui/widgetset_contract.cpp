@@ -165,6 +165,15 @@ class WidgetSetContract : public ::testing::Test {
     return true;
   }
 
+  // The window's pixels once `shows(pixels)` holds, or as they are after ten seconds: a
+  // browser may show a change a few frames after it was made.
+  template <class Condition>
+  Pixels GrabWhen(Condition shows) {
+    Pixels shot = Grab();
+    SettleUntil([&] { return shows(shot) || (shot = Grab(), shows(shot)); });
+    return shot;
+  }
+
   static inline TApplication* app = nullptr;
   Pixels blank;
 };
@@ -347,13 +356,14 @@ TEST_F(WidgetSetContract, CaptionsAndBoundsSetLaterShowOnScreen) {
            b.bottom <= r.top + r.height;
   };
 
+  const auto isBlank = [this](const Pixels& p) { return p == blank; };
   start.SetCaption("again");
   EXPECT_EQ(Backend().Text(Widgets(), start.WidgetHandle()), "again");
-  const auto caption = Changed(Grab());
+  const auto caption = Changed(GrabWhen([this](const Pixels& p) { return Changed(p); }));
   ASSERT_TRUE(caption.has_value()) << "the new caption shows";
   EXPECT_TRUE(inside(*caption, was)) << "on the button alone";
   start.SetCaption("start");
-  EXPECT_TRUE(Grab() == blank);
+  EXPECT_TRUE(GrabWhen(isBlank) == blank);
 
   Form1->SetCaption("Form1 again");
   EXPECT_EQ(Backend().Title(Widgets(), Form1->WidgetHandle()), "Form1 again");
@@ -364,18 +374,20 @@ TEST_F(WidgetSetContract, CaptionsAndBoundsSetLaterShowOnScreen) {
   start.SetBounds(moved.left, moved.top, moved.width, moved.height);
   EXPECT_EQ(start.BoundsRect(), moved);
   EXPECT_EQ(Backend().Geometry(Widgets(), start.WidgetHandle()), moved);
-  const Pixels shot = Grab();
-  EXPECT_EQ(BoundsOf(shot, [&](int x, int y, TColor c) { return c != blank.At(x, y); }),
-            (Box{std::min(was.left, moved.left), moved.top,
-                 std::max(was.left + was.width, moved.left + moved.width), was.top + was.height}))
-      << "the button shows at its new place and its old place is blank";
+  const Box both{std::min(was.left, moved.left), moved.top,
+                 std::max(was.left + was.width, moved.left + moved.width), was.top + was.height};
+  const auto changed = [this](const Pixels& p) {
+    return BoundsOf(p, [&](int x, int y, TColor c) { return c != blank.At(x, y); });
+  };
+  const Pixels shot = GrabWhen([&](const Pixels& p) { return changed(p) == both; });
+  EXPECT_EQ(changed(shot), both) << "the button shows at its new place and its old place is blank";
   for (int y = was.top; y < was.top + was.height; ++y) {
     for (int x = was.left; x < was.left + was.width; ++x) {
       ASSERT_EQ(shot.At(x, y), clWhite) << x << "," << y;
     }
   }
   start.SetBounds(was.left, was.top, was.width, was.height);
-  EXPECT_TRUE(Grab() == blank);
+  EXPECT_TRUE(GrabWhen(isBlank) == blank);
 }
 
 // A handle the widget set never gave, or one of a deleted window, is refused, the same way

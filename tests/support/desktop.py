@@ -218,9 +218,9 @@ class Desktop(Processes):
         self.procs[0].kill()
         self.procs[0].wait()
 
-    def run(self, *args, check=True):
+    def run(self, *args, check=True, timeout=30):
         result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
-                                timeout=30)
+                                timeout=timeout)
         if check and result.returncode != 0:
             raise RuntimeError("%s failed (%d): %s" % (" ".join(args), result.returncode,
                                                        result.stderr.strip()))
