@@ -109,9 +109,11 @@ def game(dpi=96, window_manager=True):
 
 class WindowTest(unittest.TestCase):
     def test_opens_maximised_white_titled_and_laid_out(self):
-        # With no window manager (a kiosk, a bare X server), the window covers the screen
-        # itself.
-        for dpi, window_manager in ((96, True), (144, True), (96, False)):
+        # With no window manager (a kiosk, a bare X server), the Qt window covers the screen
+        # itself. (Windows always has its shell to maximise windows; Wine with no window
+        # manager leaves them as they are.)
+        cases = ((96, True), (144, True)) + (() if WINE else ((96, False),))
+        for dpi, window_manager in cases:
             with self.subTest(dpi=dpi, window_manager=window_manager), \
                     game(dpi, window_manager) as s:
                 self.assertIn('"Form1"', s.d.property(s.window, "_NET_WM_NAME"))
