@@ -99,9 +99,9 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
   // with the first quote after the event before it.
   std::size_t LoneLowSurrogate() const {
     const std::string_view text = text_;
-    std::size_t i = lastEnd_;
-    while (text[i] != '"') ++i;
-    for (++i;; ++i) {
+    std::size_t i = text.find('"', lastEnd_);
+    // The parser has checked every escape up to the end of the string.
+    for (++i; i + 5 < text.size(); ++i) {
       if (text[i] != '\\') continue;
       if (text[i + 1] == 'u') {
         unsigned unit = 0;
@@ -112,6 +112,7 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
       }
       ++i;
     }
+    return lastEnd_;
   }
   bool Add(Node::Kind kind, std::string text) {
     const std::size_t index = nodes.size();

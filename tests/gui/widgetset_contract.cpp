@@ -112,7 +112,14 @@ class WidgetSetContract : public ::testing::Test {
     ASSERT_NE(Form1, nullptr);
     Form1->Refresh();
     Form1->Canvas.Font.Size = 12;
+    // Once the picture has settled: a browser may still be drawing the focused button.
     blank = Grab();
+    SettleUntil([this] {
+      Pixels now = Grab();
+      const bool same = now == blank;
+      blank = std::move(now);
+      return same;
+    });
   }
 
   static WidgetSet& Widgets() { return *app->Widgets(); }
@@ -363,7 +370,7 @@ TEST_F(WidgetSetContract, CaptionsAndBoundsSetLaterShowOnScreen) {
   ASSERT_TRUE(caption.has_value()) << "the new caption shows";
   EXPECT_TRUE(inside(*caption, was)) << "on the button alone";
   start.SetCaption("start");
-  EXPECT_TRUE(GrabWhen(isBlank) == blank);
+  EXPECT_EQ(Changed(GrabWhen(isBlank)), std::nullopt) << "the old caption back, as before";
 
   Form1->SetCaption("Form1 again");
   EXPECT_EQ(Backend().Title(Widgets(), Form1->WidgetHandle()), "Form1 again");
@@ -387,7 +394,7 @@ TEST_F(WidgetSetContract, CaptionsAndBoundsSetLaterShowOnScreen) {
     }
   }
   start.SetBounds(was.left, was.top, was.width, was.height);
-  EXPECT_TRUE(GrabWhen(isBlank) == blank);
+  EXPECT_EQ(Changed(GrabWhen(isBlank)), std::nullopt) << "the old bounds back, as before";
 }
 
 // A handle the widget set never gave, or one of a deleted window, is refused, the same way
