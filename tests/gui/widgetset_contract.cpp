@@ -112,13 +112,17 @@ class WidgetSetContract : public ::testing::Test {
     ASSERT_NE(Form1, nullptr);
     Form1->Refresh();
     Form1->Canvas.Font.Size = 12;
-    // Once the picture has settled: a browser may still be drawing the focused button.
+    // Once the picture has not changed for half a second: a browser may still be fading in
+    // the focused button's ring.
     blank = Grab();
-    SettleUntil([this] {
+    auto since = std::chrono::steady_clock::now();
+    SettleUntil([&] {
       Pixels now = Grab();
-      const bool same = now == blank;
-      blank = std::move(now);
-      return same;
+      if (!(now == blank)) {
+        blank = std::move(now);
+        since = std::chrono::steady_clock::now();
+      }
+      return std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(500);
     });
   }
 
