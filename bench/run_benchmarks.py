@@ -151,14 +151,15 @@ def peak_kib(proc):
         return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
 
 
-def first_paint(x11, desktop, command, dpi, then=None):
-    """Seconds from exec until the window shows its white field and the "start" button, and
-    the peak resident memory (KiB) then; with `then`, what then(window's origin, process)
-    returns instead of the memory."""
+def first_paint(x11, desktop, command, dpi, then=None, button=None):
+    """Seconds from exec until the window shows its white field and the "start" button (its
+    pixel `button`, in client coordinates: by default one of its face), and the peak
+    resident memory (KiB) then; with `then`, what then(window's origin, process) returns
+    instead of the memory."""
     start = time.perf_counter()
     proc = subprocess.Popen(command, env=desktop.env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
-    button_x, button_y = button_pixel(dpi)
+    button_x, button_y = button or button_pixel(dpi)
     try:
         window = origin = None
         while True:

@@ -68,16 +68,6 @@ std::string LastErrorText(const char* call) {
   return text;
 }
 
-// Whether the window system creates top-level windows at all: Wine without an X display,
-// for one, refuses every one of them.
-bool CanCreateWindows() {
-  HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-  if (probe == nullptr) return false;
-  DestroyWindow(probe);
-  return true;
-}
-
 }  // namespace
 
 // One top-level window with its controls and its drawing objects. The window procedure
@@ -117,8 +107,8 @@ class Win32WidgetSet::Window {
   HWND Hwnd() const { return hwnd_; }
   int FontSelections() const { return fontSelections_; }
 
-  // Creates a control after the existing ones: the dialog manager moves the focus through
-  // them in that order.
+  // Creates a control after the existing ones, at its bounds: a new child window goes below
+  // its siblings, and the dialog manager moves the focus through them in that order.
   HWND NewControl(const ControlDesc& desc, ControlHandle handle) {
     const bool button = desc.kind == ControlKind::Button;
     const int id = kFirstControlId + static_cast<int>(controls_.size());
@@ -129,7 +119,6 @@ class Win32WidgetSet::Window {
         desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height, hwnd_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (hwnd == nullptr) throw std::runtime_error(LastErrorText("CreateWindowEx of a control"));
-    SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_), FALSE);
     controls_.push_back({handle, button});
     return hwnd;
@@ -277,13 +266,6 @@ class Win32WidgetSet::Window {
 };
 
 std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
-  if (!CanCreateWindows()) {
-    std::fputs(
-        "cannot start the Win32 widget set: no display could be opened (the window system "
-        "creates no windows)\n",
-        stderr);
-    return nullptr;
-  }
   return std::make_unique<Win32WidgetSet>();
 }
 
@@ -328,7 +310,16 @@ int Win32WidgetSet::FontSelections(WindowHandle window) const {
 }
 
 WindowHandle Win32WidgetSet::NewWindow(const WindowDesc& desc) {
-  return windows_.Add(std::make_unique<Window>(desc, windows_.Next(), events_));
+  const bool first = windows_.Next() == WindowHandle{0};
+  try {
+    return windows_.Add(std::make_unique<Window>(desc, windows_.Next(), events_));
+  } catch (const std::runtime_error& e) {
+    if (!first) throw;
+    // The first window refused: the window system makes none at all (Wine without an X
+    // display, for one).
+    throw std::runtime_error(std::string("the window system creates no windows (no display?): ") +
+                             e.what());
+  }
 }
 
 ControlHandle Win32WidgetSet::NewControl(WindowHandle window, const ControlDesc& desc) {
