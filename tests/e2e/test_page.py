@@ -99,6 +99,16 @@ class PageTest(unittest.TestCase):
                 self.assertTrue(s.driver.execute_script(
                     "return document.querySelector('link[rel=icon]').href.startsWith("
                     "'data:image/png,')"))
+                # The icon is a picture the browser can show.
+                self.assertEqual(s.driver.execute_async_script(
+                    "const done = arguments[arguments.length - 1];"
+                    "const icon = new Image();"
+                    "icon.onload = () => done([icon.naturalWidth, icon.naturalHeight]);"
+                    "icon.onerror = () => done(null);"
+                    "icon.src = document.querySelector('link[rel=icon]').href;"), [32, 32])
+                # Where WebAssembly runs, the page says nothing of needing it.
+                self.assertNotIn("needs a browser", s.driver.execute_script(
+                    "return document.body.innerText"))
                 self.assertTrue(s.driver.execute_script(
                     "return document.scrollingElement.scrollHeight <= innerHeight"),
                     "the page does not scroll")
@@ -180,6 +190,20 @@ class PageTest(unittest.TestCase):
                              "Button1: missing property \"Caption\"")
             dialog.find_element(By.TAG_NAME, "button").click()
             self.assertFalse(dialog.get_property("open"), "OK closes it")
+            self.assertEqual(browser.driver.title, "gridcollect", "until the program names it")
+
+    @unittest.skipIf(BROWSER != "chromium", "only Chromium turns WebAssembly off from outside")
+    def test_without_webassembly_the_page_says_so_and_nothing_fails(self):
+        # V8 without its compilers has no WebAssembly.
+        with Browser(BROWSER, chromium_args=("--js-flags=--jitless",)) as browser:
+            browser.open(PAGE)
+            wait_for(lambda: "needs a browser with JavaScript and WebAssembly" in
+                     browser.driver.execute_script("return document.body.innerText"),
+                     "the page to say what it needs")
+            self.assertEqual(browser.driver.title, "gridcollect")
+            errors = [e["message"] for e in browser.driver.get_log("browser")
+                      if e["level"] == "SEVERE"]
+            self.assertEqual(errors, [])
 
 
 @unittest.skipIf(BROWSER != "chromium", "the accessibility tree is read through Chromium's CDP")

@@ -33,9 +33,10 @@ def shot_of_png(png):
 class Browser:
     """One browser with one page open, until the block ends."""
 
-    def __init__(self, kind, dpr=1):
+    def __init__(self, kind, dpr=1, chromium_args=()):
         assert kind in BROWSERS, kind
         self.kind, self.dpr = kind, dpr
+        self.chromium_args = chromium_args
         self.driver = None
         self.desktop = None
 
@@ -49,8 +50,10 @@ class Browser:
             for arg in ("--headless=new", "--force-device-scale-factor=%d" % self.dpr,
                         "--disable-gpu", "--no-first-run", "--disable-background-networking",
                         "--disable-component-update", "--disable-sync",
-                        "--user-data-dir=" + self.profile, "--window-size=1400,1000"):
+                        "--user-data-dir=" + self.profile, "--window-size=1400,1000",
+                        *self.chromium_args):
                 options.add_argument(arg)
+            options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
             if os.geteuid() == 0:
                 options.add_argument("--no-sandbox")  # Chromium will not start as root with it
             self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
