@@ -20,6 +20,8 @@ from game import (BOUNDS, CAPTIONS, CELL, is_black, is_blue, start_a_game,  # no
 BROWSER = os.environ.get("GRIDCOLLECT_BROWSER", "chromium")
 PAGE = os.environ.get("GRIDCOLLECT_PAGE", "gridcollect.html")
 REFUSED_PAGE = os.environ.get("GRIDCOLLECT_REFUSED_PAGE", "refused_layout.html")
+# The colour of the focus ring the page draws inside the focused control.
+FOCUS_RING = (0x1A, 0x73, 0xE8)
 wait_for = Processes.wait_for
 
 
@@ -119,6 +121,10 @@ class PageTest(unittest.TestCase):
                     found = shot.bounds(left - 3, top - 3, left + w + 3, top + h + 3,
                                         lambda c: c != WHITE)
                     self.assertEqual(found, (left, top, left + w, top + h), name)
+                # The focus, on "start", shows: a ring inside its edge.
+                left, top, w, h = s.controls["start"]
+                self.assertEqual(shot.at(left, top + h // 2), FOCUS_RING)
+                self.assertEqual(shot.at(left + w - 1, top + h // 2), FOCUS_RING)
 
     def test_start_steps_and_collecting(self):
         with page() as s:

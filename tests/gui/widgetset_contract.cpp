@@ -309,6 +309,29 @@ TEST_F(WidgetSetContract, ControlsHideEveryGlyphPaintedUnderThem) {
   }
 }
 
+// The focused control, "start" from the start, covers its rectangle and nothing beyond: the
+// field right beside it shows what was painted there.
+TEST_F(WidgetSetContract, FocusedControlCoversOnlyItsRectangle) {
+  const TRect r = Backend().Geometry(Widgets(), Form1->Button1->WidgetHandle());
+  constexpr int kBand = 4;
+  // Boxes of spaces on a red brush over the button and all around it.
+  const std::string spaces(48, ' ');
+  for (int y = r.top - kBand - 20; y <= r.top + r.height + kBand; y += 5) {
+    Widgets().PaintText(Form1->WidgetHandle(), r.left - kBand - 20, y, spaces, Font12(clBlue),
+                        kRed);
+  }
+  const Pixels shot = GrabWhen(
+      [&](const Pixels& p) { return p.At(r.left - kBand, r.top + r.height + kBand - 1) == kRed; });
+  for (int y = r.top - kBand; y < r.top + r.height + kBand; ++y) {
+    for (int x = r.left - kBand; x < r.left + r.width + kBand; ++x) {
+      const bool inside = x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+      if (!inside) {
+        ASSERT_EQ(shot.At(x, y), kRed) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(WidgetSetContract, RefreshBlanksTheField) {
   for (int c = 0; c < 20; ++c) game::PaintCell(Form1->Canvas, clBlue, c, c);
   ASSERT_FALSE(Grab() == blank);
