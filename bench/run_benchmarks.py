@@ -12,7 +12,7 @@ Qt (bench/plain_game.h):
    screen), and how far the resident memory grew from the first paint, for both programs,
    interleaved.
 
-    bench/run_benchmarks.py [BUILD_DIR] [--runs N]
+    bench/run_benchmarks.py [BUILD_DIR] [--runs N] [--only in-process|start-up|walk]
 
 BUILD_DIR is a Linux build with benchmarks (build/default by default).
 """

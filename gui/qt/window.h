@@ -28,8 +28,9 @@ namespace gui::qt {
 // 200 %, 1 on X11 with Qt's own scaling off); the window converts, and paints the field at
 // device resolution.
 //
-// Like a top-level window on Windows, it is never larger than its screen's available area,
-// whether maximised, restored or left unmanaged with no window manager.
+// Like a top-level window on Windows, it asks for no more than its screen's available area,
+// maximised or restored; where no window manager runs to maximise it, it covers that area
+// itself.
 class Window : public QWidget {
  public:
   Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowHandle handle,

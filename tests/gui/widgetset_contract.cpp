@@ -409,11 +409,8 @@ TEST_F(WidgetSetContract, CaptionsAndBoundsSetLaterShowOnScreen) {
   EXPECT_EQ(Backend().Geometry(Widgets(), start.WidgetHandle()), moved);
   const Box both{std::min(was.left, moved.left), moved.top,
                  std::max(was.left + was.width, moved.left + moved.width), was.top + was.height};
-  const auto changed = [this](const Pixels& p) {
-    return BoundsOf(p, [&](int x, int y, TColor c) { return c != blank.At(x, y); });
-  };
-  const Pixels shot = GrabWhen([&](const Pixels& p) { return changed(p) == both; });
-  EXPECT_EQ(changed(shot), both) << "the button shows at its new place and its old place is blank";
+  const Pixels shot = GrabWhen([&](const Pixels& p) { return Changed(p) == both; });
+  EXPECT_EQ(Changed(shot), both) << "the button shows at its new place and its old place is blank";
   for (int y = was.top; y < was.top + was.height; ++y) {
     for (int x = was.left; x < was.left + was.width; ++x) {
       ASSERT_EQ(shot.At(x, y), clWhite) << x << "," << y;
