@@ -2,15 +2,17 @@
 """Renders gridcollect's icon from its scalable master, hicolor/scalable/apps/gridcollect.svg,
 at every size it ships in: the PNGs of the Linux desktop (hicolor/NxN/apps/gridcollect.png),
 the Windows icon gridcollect.ico, which stores those PNGs as they are (32-bit with alpha,
-compressed), and the window icon of the Linux program (window-icon/N.rgba): the sizes of
-WINDOW_SIZES as plain RGBA pixels, which the program hands to the window system without
-decoding anything. Needs rsvg-convert (Debian: librsvg2-bin), ImageMagick's convert, which
+compressed), and the window icon of the Linux program (window-icon.argb): the sizes of
+WINDOW_SIZES as the data of X11's _NET_WM_ICON property, which the program hands to the X
+server as it stands: for each size its width and height, then its pixels row by row as
+0xAARRGGBB (not premultiplied), each a 32-bit little-endian number. Needs rsvg-convert (Debian: librsvg2-bin), ImageMagick's convert, which
 writes the PNGs as small as it can, and icotool (icoutils).
 
     art/make_icons.py
 """
 
 import os
+import struct
 import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -42,13 +44,16 @@ def main():
 
 
 def write_window_icons():
-    os.makedirs(os.path.join(HERE, "window-icon"), exist_ok=True)
+    data = b""
     for size in WINDOW_SIZES:
-        pixels = subprocess.run(["convert", png_path(size), "-depth", "8", "rgba:-"],
-                                check=True, capture_output=True).stdout
-        assert len(pixels) == size * size * 4, size
-        with open(os.path.join(HERE, "window-icon", "%d.rgba" % size), "wb") as f:
-            f.write(pixels)
+        rgba = subprocess.run(["convert", png_path(size), "-depth", "8", "rgba:-"],
+                              check=True, capture_output=True).stdout
+        assert len(rgba) == size * size * 4, size
+        data += struct.pack("<II", size, size)
+        for r, g, b, a in struct.iter_unpack("4B", rgba):
+            data += struct.pack("<I", a << 24 | r << 16 | g << 8 | b)
+    with open(os.path.join(HERE, "window-icon.argb"), "wb") as f:
+        f.write(data)
 
 
 if __name__ == "__main__":

@@ -215,9 +215,9 @@ def startup(build, runs, dpi):
     medians = {}
     for name, samples in results.items():
         times = [t * 1000 for t, _ in samples]
-        peaks = [p / 1024 for _, p in samples]
+        peaks = [p for _, p in samples]
         medians[name] = (statistics.median(times), statistics.median(peaks))
-        print("  %-12s %s ms; peak RSS %s MiB" % (name, spread(times), spread(peaks)))
+        print("  %-12s %s ms; peak RSS %s KiB" % (name, spread(times), spread(peaks)))
     ours, plain = medians["gridcollect"], medians["plain Qt"]
     print("  ratio gridcollect / plain Qt: time %.3f, peak RSS %.3f"
           % (ours[0] / plain[0], ours[1] / plain[1]))
@@ -286,8 +286,8 @@ def walk_memory(build, runs):
         growth = {}
         for name, samples in results.items():
             growth[name] = [(after - before) for before, after, _ in samples]
-            print("  %-12s growth %s KiB; peak RSS %s MiB" % (
-                name, spread(growth[name]), spread([peak / 1024 for _, _, peak in samples])))
+            print("  %-12s growth %s KiB; peak RSS %s KiB" % (
+                name, spread(growth[name]), spread([peak for _, _, peak in samples])))
         print("  growth, gridcollect - plain Qt: %+.0f KiB (medians)"
               % (statistics.median(growth["gridcollect"]) - statistics.median(growth["plain Qt"])))
 

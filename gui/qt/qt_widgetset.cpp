@@ -5,11 +5,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QDir>
-#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QResource>
 #include <QScreen>
 #include <atomic>
 #include <cmath>
@@ -24,6 +21,7 @@
 #include "gui/platform/platform.h"
 #include "gui/qt/push_button.h"
 #include "gui/qt/window.h"
+#include "gui/qt/x11.h"
 
 #ifndef GRIDCOLLECT_APP_ID
 #define GRIDCOLLECT_APP_ID "gridcollect"
@@ -127,24 +125,6 @@ QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
   return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
-// The executable's icon, compiled in as Qt resources under :/MAINICON/ (the Windows
-// executable carries it as the MAINICON resource): N.rgba holds N x N pixels, RGBA, stored
-// uncompressed and used in place.
-QIcon MainIcon() {
-  QIcon icon;
-  for (const QFileInfo& file : QDir(QStringLiteral(":/MAINICON")).entryInfoList(QDir::Files)) {
-    const QResource pixels(file.filePath());
-    bool sized = false;
-    const int size = file.baseName().toInt(&sized);
-    if (!sized || pixels.compressionAlgorithm() != QResource::NoCompression ||
-        pixels.size() != qint64(size) * size * 4) {
-      continue;
-    }
-    icon.addPixmap(QPixmap::fromImage(QImage(pixels.data(), size, size, QImage::Format_RGBA8888)));
-  }
-  return icon;
-}
-
 }  // namespace
 
 std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
@@ -203,7 +183,6 @@ QtWidgetSet::QtWidgetSet() {
   // The class library decides what closing a window does.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QStringLiteral(GRIDCOLLECT_APP_ID));
-  QApplication::setWindowIcon(MainIcon());
   QAccessible::installFactory(AccessibleWindow);
 }
 
@@ -331,7 +310,10 @@ void QtWidgetSet::ReportError(std::string_view message) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
   const auto* main = windows_.Find(WindowHandle{0});
   QWidget* parent = main != nullptr ? main->get() : nullptr;
-  QMessageBox::critical(parent, QStringLiteral("Error"), ToQString(message));
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ToQString(message),
+                  QMessageBox::Ok, parent);
+  qt::GiveProgramIcon(box);
+  box.exec();
 }
 
 }  // namespace gui

@@ -1,19 +1,18 @@
 # What the Qt 6 widget set needs of the project, read at its top level (cmake/WidgetSets.cmake):
 # Qt itself, which the executable's resources and the benchmarks use too, and the window icon.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
-# xcb, to ask an X display whether a window manager runs there.
+# xcb, to ask an X display whether a window manager runs there and to give windows their icon,
+# and zlib, to unpack the icon.
 find_package(X11 REQUIRED)
+find_package(ZLIB REQUIRED)
 
 # The window icon compiled into `target`, as the Windows executable carries its MAINICON
-# resource: Qt resources under :/MAINICON/, plain RGBA pixels (N.rgba is N x N), stored
-# uncompressed, so that nothing is decoded at start-up. Resource format 1 stores no file
-# times, so that the executable depends on the contents.
+# resource: a Qt resource, :/MAINICON/window-icon.argb, the data of X11's _NET_WM_ICON
+# (art/make_icons.py), compressed with zlib (3 KB instead of 33, for the executable is mapped
+# whole). Resource format 1 stores no file times, so that the executable depends on the
+# contents.
 function(gridcollect_widgetset_executable target)
-  file(GLOB icon_files "${PROJECT_SOURCE_DIR}/art/window-icon/*.rgba")
-  foreach(file IN LISTS icon_files)
-    get_filename_component(alias "${file}" NAME)
-    set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${alias}")
-  endforeach()
-  qt_add_resources(${target} mainicon PREFIX /MAINICON FILES ${icon_files}
-                   OPTIONS --format-version 1 --no-compress)
+  qt_add_resources(${target} mainicon PREFIX /MAINICON BASE "${PROJECT_SOURCE_DIR}/art"
+                   FILES "${PROJECT_SOURCE_DIR}/art/window-icon.argb"
+                   OPTIONS --format-version 1 --compress-algo zlib --compress 9)
 endfunction()

@@ -1,7 +1,5 @@
 #include "gui/qt/window.h"
 
-#include <xcb/xcb.h>
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -14,45 +12,14 @@
 #include <memory>
 #include <string_view>
 
+#include "gui/qt/x11.h"
+
 namespace gui::qt {
 
 namespace {
 
 QColor ToQColor(TColor c) {
   return QColor(c.r, c.g, c.b);
-}
-
-// Whether a window manager looks after the windows: on X11, one that says so on a root
-// window (EWMH's _NET_SUPPORTING_WM_CHECK, naming a window of its own that says the same; one
-// that has gone leaves the property behind, naming a window gone too); elsewhere the window
-// system itself does.
-bool WindowsAreManaged() {
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr;
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || c == nullptr) return true;
-  constexpr std::string_view kCheck = "_NET_SUPPORTING_WM_CHECK";
-  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, kCheck.size(), kCheck.data()), nullptr),
-      &std::free);
-  if (atom == nullptr || atom->atom == XCB_ATOM_NONE) return false;
-  const auto named = [&](xcb_window_t on) -> xcb_window_t {
-    xcb_generic_error_t* error = nullptr;  // taken here, so that Qt's loop never sees it
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, on, atom->atom, XCB_ATOM_WINDOW, 0, 1),
-                               &error),
-        &std::free);
-    std::free(error);
-    if (reply == nullptr || reply->format != 32 ||
-        xcb_get_property_value_length(reply.get()) != 4) {
-      return XCB_WINDOW_NONE;
-    }
-    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-  };
-  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem > 0; xcb_screen_next(&it)) {
-    const xcb_window_t wm = named(it.data->root);
-    if (wm != XCB_WINDOW_NONE && named(wm) == wm) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -92,8 +59,10 @@ QRect Window::ToDevice(const QRect& logical) const {
 }
 
 QRect Window::Covering(const QRect& device) const {
-  const auto down = [this](int v) { return static_cast<int>(std::floor(double(v) / scale_)); };
-  const auto up = [this](int v) { return static_cast<int>(std::ceil(double(v) / scale_)); };
+  // In whole numbers: each repaint comes here, and libm's floor and ceil would be its only
+  // calls into libm.
+  const auto down = [this](int v) { return v >= 0 ? v / scale_ : -((scale_ - 1 - v) / scale_); };
+  const auto up = [this](int v) { return v >= 0 ? (v + scale_ - 1) / scale_ : -(-v / scale_); };
   const int left = down(device.left());
   const int top = down(device.top());
   return QRect(left, top, up(device.left() + device.width()) - left,
@@ -101,6 +70,7 @@ QRect Window::Covering(const QRect& device) const {
 }
 
 void Window::ShowWindow() {
+  GiveProgramIcon(*this);
   switch (state_) {
     case WindowState::Maximized:
       // With no window manager to maximise it (a kiosk, a bare X server), the window covers
