@@ -4,13 +4,14 @@ medians, spreads and ratios:
 
 1. size: the page (everything inlined) next to the minimal page built with the same flags
    (bench/web/minimal_page.cpp), and what in the page's WebAssembly takes the difference;
-2. open -> first paint of the controls (the page's first contentful paint), page against the
-   minimal page;
+2. open -> first paint of the controls (the page's first contentful paint), each open in a
+   fresh browser process, page against the minimal page and against the same game in plain
+   JavaScript (bench/web/plain_game.html);
 3. a click on "right" -> the canvas updated (from the click event reaching the page to the
    handler having painted the two glyphs and set the tally), page against the same game in
    plain JavaScript (bench/web/plain_game.html).
 
-    bench/run_web_benchmarks.py [BUILD_DIR] [--runs N]
+    bench/run_web_benchmarks.py [BUILD_DIR] [--runs N] [--only size|start-up|clicks]
 
 BUILD_DIR is the web build (build/web by default). Runs with the system's Python (Selenium).
 """
@@ -18,6 +19,7 @@ BUILD_DIR is the web build (build/web by default). Runs with the system's Python
 import argparse
 import base64
 import collections
+import gzip
 import os
 import random
 import re
@@ -138,10 +140,11 @@ def part_of(demangled):
 
 
 def wasm_of_page(page):
-    """The WebAssembly inlined in a page built with -sSINGLE_FILE."""
+    """The WebAssembly a page holds (gzip-compressed and base64-encoded), and how many bytes
+    of the page hold it."""
     text = open(page).read()
-    match = re.search(r"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)", text)
-    return base64.b64decode(match.group(1)), len(match.group(0))
+    match = re.search(r'id="gridcollect-wasm">([A-Za-z0-9+/=]+)<', text)
+    return gzip.decompress(base64.b64decode(match.group(1))), len(match.group(1))
 
 
 def sizes(build):
@@ -153,10 +156,10 @@ def sizes(build):
         total, total / 1024, anchor, total - anchor))
     wasm, inlined = wasm_of_page(page)
     minimal_wasm, minimal_inlined = wasm_of_page(minimal)
-    print("  of the page: WebAssembly %d bytes, %d as base64; script and page %d" % (
+    print("  of the page: WebAssembly %d bytes, %d as gzip and base64; script and page %d" % (
         len(wasm), inlined, total - inlined))
-    print("  of the minimal page: WebAssembly %d bytes, %d as base64; script and page %d" % (
-        len(minimal_wasm), minimal_inlined, anchor - minimal_inlined))
+    print("  of the minimal page: WebAssembly %d bytes, %d as gzip and base64; script and page %d"
+          % (len(minimal_wasm), minimal_inlined, anchor - minimal_inlined))
     named = os.path.join(build, "bench", "web", "gridcollect_named.wasm")
     functions = function_sizes(open(named, "rb").read())
     demangled = subprocess.run(["c++filt"], input="\n".join(functions), capture_output=True,
@@ -171,17 +174,6 @@ def sizes(build):
 
 FCP = ("const e = performance.getEntriesByName('first-contentful-paint')[0];"
        "return e && document.querySelectorAll('button').length === 5 ? e.startTime : null;")
-
-
-def first_paint(browser, page):
-    driver = browser.driver
-    driver.switch_to.new_window("tab")
-    try:
-        driver.get("file://" + os.path.abspath(page))
-        return wait_for(lambda: driver.execute_script(FCP), "the first contentful paint")
-    finally:
-        driver.close()
-        driver.switch_to.window(driver.window_handles[0])
 
 
 def interleaved(pages, runs, measure):
@@ -199,17 +191,30 @@ def interleaved(pages, runs, measure):
     return results
 
 
+def fresh_first_paint(page):
+    """Open -> first paint of the controls, in a browser process of its own: nothing cached."""
+    with Browser("chromium") as browser:
+        browser.driver.get("file://" + os.path.abspath(page))
+        return wait_for(lambda: browser.driver.execute_script(FCP), "the first contentful paint")
+
+
 def startup(build, runs):
-    results = interleaved(
-        {"gridcollect": os.path.join(build, "app", "gridcollect.html"),
-         "minimal page": os.path.join(build, "bench", "web", "minimal_page.html")},
-        runs, first_paint)
-    print("\nOpen -> first paint of the controls (first contentful paint, ms, %d interleaved "
-          "runs each, headless Chromium):" % runs)
+    pages = {"gridcollect": os.path.join(build, "app", "gridcollect.html"),
+             "minimal page": os.path.join(build, "bench", "web", "minimal_page.html"),
+             "plain JavaScript": os.path.join(HERE, "web", "plain_game.html")}
+    results = {name: [] for name in pages}
+    for _ in range(runs):
+        order = list(pages)
+        random.shuffle(order)
+        for name in order:
+            results[name].append(fresh_first_paint(pages[name]))
+    print("\nOpen -> first paint of the controls (first contentful paint, ms, a fresh headless "
+          "Chromium per open, %d interleaved runs each):" % runs)
     for name, times in results.items():
-        print("  %-14s %s" % (name, spread(times)))
-    print("  ratio gridcollect / minimal page: %.3f" % (
-        statistics.median(results["gridcollect"]) / statistics.median(results["minimal page"])))
+        print("  %-16s %s" % (name, spread(times)))
+    ours = statistics.median(results["gridcollect"])
+    for anchor in ("minimal page", "plain JavaScript"):
+        print("  ratio gridcollect / %s: %.3f" % (anchor, ours / statistics.median(results[anchor])))
 
 
 # Clicks "right" and "left" by turns, `count` times, each a click event sent to the button as
@@ -256,10 +261,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default=os.path.join(HERE, "..", "build", "web"))
     parser.add_argument("--runs", type=int, default=30)
+    parser.add_argument("--only", choices=("size", "start-up", "clicks"))
     opts = parser.parse_args()
-    sizes(opts.build)
-    startup(opts.build, opts.runs)
-    clicks(opts.build, max(opts.runs // 3, 5))
+    if opts.only in (None, "size"):
+        sizes(opts.build)
+    if opts.only in (None, "start-up"):
+        startup(opts.build, opts.runs)
+    if opts.only in (None, "clicks"):
+        clicks(opts.build, max(opts.runs // 3, 5))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
-# Run with -P: writes PAGE from TEMPLATE with SCRIPT (the program's JavaScript, its
-# WebAssembly inlined) in its <script> and ICON (a PNG) as its favicon, percent-encoded.
+# Run with -P: writes PAGE from TEMPLATE with SCRIPT (the program's JavaScript) in its
+# <script>, WASM (its WebAssembly, gzip-compressed and base64-encoded) beside it and ICON (a
+# PNG) as its favicon, percent-encoded.
 file(READ "${SCRIPT}" script)
 string(FIND "${script}" "</script" closing)
 if(NOT closing EQUAL -1)
@@ -8,7 +9,12 @@ if(NOT closing EQUAL -1)
 endif()
 file(READ "${ICON}" icon HEX)
 string(REGEX REPLACE "(..)" "%\\1" icon "${icon}")
+file(READ "${WASM}" wasm)
+if(NOT wasm MATCHES "^[A-Za-z0-9+/=]+$")
+  message(FATAL_ERROR "${WASM} is not base64")
+endif()
 file(READ "${TEMPLATE}" page)
 string(REPLACE "@ICON@" "${icon}" page "${page}")
+string(REPLACE "@WASM@" "${wasm}" page "${page}")
 string(REPLACE "@SCRIPT@" "${script}" page "${page}")
 file(WRITE "${PAGE}" "${page}")

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "gui/platform/platform.h"
@@ -11,18 +12,24 @@ namespace gui {
 
 namespace {
 
-WebWidgetSet* current = nullptr;  // the widget set the page's events go to
+// The widget sets alive, by the number the page knows each by, for the page's events.
+std::map<std::uint32_t, WebWidgetSet*>& Sets() {
+  static std::map<std::uint32_t, WebWidgetSet*> sets;
+  return sets;
+}
+std::uint32_t nextSet = 0;
 
 std::uint32_t Rgb(TColor c) {
   return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
 }
 
-// The page's side, in JavaScript (which clang-format would mangle), kept on Module.gc: its
-// windows and controls by handle.
+// The page's side, in JavaScript (which clang-format would mangle): helpers on Module.gc,
+// shared, and each widget set's windows and controls in Module.gc.sets under the set's
+// number, by the handles the C++ side gives them.
 // clang-format off
 EM_JS(void, JsSetUp, (), {
   if (Module.gc) return;
-  const gc = Module.gc = {windows: [], controls: []};
+  const gc = Module.gc = {sets: new Map()};
   gc.text = (text, length) => UTF8ToString(text, length);
   const colours = new Map();
   gc.colour = (rgb) => {
@@ -33,30 +40,50 @@ EM_JS(void, JsSetUp, (), {
     }
     return css;
   };
-  // Where painting may show: the client area less every control's rectangle, made again
-  // only when a control moves or the canvas is resized.
-  gc.paintable = (w) => {
-    if (!w.paintable) {
-      w.paintable = new Path2D();
-      w.paintable.rect(0, 0, w.canvas.width, w.canvas.height);
-      w.controls.forEach((h) => w.paintable.rect(...gc.controls[h].bounds));
+  gc.window = (set, window) => gc.sets.get(set).windows.get(window);
+  gc.control = (set, control) => gc.sets.get(set).controls.get(control);
+  // Where painting may show: the client area less every control's rectangle, one path
+  // filled even-odd. Controls that overlap are left out as their union, cut into cells on
+  // the grid of their edges, so that no point lies in two of its rectangles (where it did,
+  // even-odd would make it paintable again). Made again only when a control moves or the
+  // canvas is resized.
+  gc.clip = (w) => {
+    if (!w.clip) {
+      const rects = [...w.controls.values()].map((control) => control.bounds);
+      const edges = (far) => [...new Set(rects.flatMap(far))].sort((a, b) => a - b);
+      const xs = edges(([left, , width]) => [left, left + width]);
+      const ys = edges(([, top, , height]) => [top, top + height]);
+      const covered = (x, y) => rects.some(([left, top, width, height]) =>
+          left <= x && x < left + width && top <= y && y < top + height);
+      const clip = new Path2D();
+      clip.rect(0, 0, w.canvas.width, w.canvas.height);
+      for (let j = 0; j + 1 < ys.length; ++j) {
+        // The covered cells of a row, each run of them one rectangle.
+        for (let i = 0; i + 1 < xs.length; ++i) {
+          if (!covered(xs[i], ys[j])) continue;
+          let end = i + 1;
+          while (end + 1 < xs.length && covered(xs[end], ys[j])) ++end;
+          clip.rect(xs[i], ys[j], xs[end] - xs[i], ys[j + 1] - ys[j]);
+          i = end - 1;
+        }
+      }
+      w.clip = clip;
     }
-    return w.paintable;
+    return w.clip;
   };
-  gc.place = (control, left, top, width, height) => {
+  gc.place = (w, control, left, top, width, height) => {
     control.bounds = [left, top, width, height];
-    gc.windows[control.window].paintable = null;
-    const dpr = gc.windows[control.window].dpr;
+    w.clip = null;
     Object.assign(control.element.style, {
-      left: left / dpr + 'px', top: top / dpr + 'px', width: width / dpr + 'px',
-      height: height / dpr + 'px'});
+      left: left / w.dpr + 'px', top: top / w.dpr + 'px', width: width / w.dpr + 'px',
+      height: height / w.dpr + 'px'});
   };
-  // One canvas pixel per device pixel of the viewport. What lies inside the new size stays;
-  // what the window no longer covers is forgotten, as on the desktop.
-  gc.fit = (w) => {
+  // One canvas pixel per device pixel it covers: `width` x `height`, which the engine
+  // reports where it can (devicePixelContentBoxSize); at a fractional ratio the CSS size
+  // times the ratio can be a pixel off it, and the canvas is then resampled. What lies inside
+  // the new size stays; what the window no longer covers is forgotten, as on the desktop.
+  gc.fit = (w, width, height) => {
     const canvas = w.canvas;
-    const width = Math.round(innerWidth * w.dpr);
-    const height = Math.round(innerHeight * w.dpr);
     if (canvas.width === width && canvas.height === height) return;
     let kept = null;
     if (canvas.width > 0 && canvas.height > 0) {
@@ -68,22 +95,62 @@ EM_JS(void, JsSetUp, (), {
     canvas.width = width;
     canvas.height = height;
     w.font = 0;
-    w.paintable = null;
+    w.clip = null;
     if (kept) w.ctx.drawImage(kept, 0, 0);
   };
+  // Refits the canvas whenever its size changes, before the frame is painted; a hidden
+  // window's canvas covers nothing and is left as it is. The engine's device pixels are taken
+  // where they round the CSS size times the ratio (which places the controls); a ratio set
+  // by a test driver can leave them at the screen's own.
+  gc.watchSize = (w) => {
+    const observer = new ResizeObserver((entries) => {
+      const entry = entries[entries.length - 1];
+      const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+      const near = (device, css) => (box && Math.abs(device - css * w.dpr) < 1
+                                     ? device : Math.round(css * w.dpr));
+      const width = near(box && box.inlineSize, entry.contentRect.width);
+      const height = near(box && box.blockSize, entry.contentRect.height);
+      if (width > 0 && height > 0) gc.fit(w, width, height);
+    });
+    try {
+      observer.observe(w.canvas, {box: 'device-pixel-content-box'});
+    } catch (e) {
+      observer.observe(w.canvas);  // an engine without it: the CSS size times the ratio
+    }
+    w.observer = observer;
+  };
   gc.blank = (w) => w.ctx.clearRect(0, 0, w.canvas.width, w.canvas.height);
-  addEventListener('resize', () => gc.windows.forEach((w) => w && gc.fit(w)));
+  gc.remove = (set, window) => {
+    const s = gc.sets.get(set);
+    const w = s.windows.get(window);
+    w.controls.forEach((control, handle) => s.controls.delete(handle));
+    w.observer.disconnect();
+    w.main.remove();
+    s.windows.delete(window);
+  };
   // Shown again after the page was hidden, the window has repainted itself: blank.
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'visible') gc.windows.forEach((w) => w && gc.blank(w));
+    if (document.visibilityState !== 'visible') return;
+    gc.sets.forEach((s) => s.windows.forEach((w) => gc.blank(w)));
   });
+});
+
+EM_JS(void, JsNewSet, (std::uint32_t set), {
+  Module.gc.sets.set(set, {windows: new Map(), controls: new Map()});
+});
+
+EM_JS(void, JsDeleteSet, (std::uint32_t set), {
+  const gc = Module.gc;
+  [...gc.sets.get(set).windows.keys()].forEach((window) => gc.remove(set, window));
+  gc.sets.delete(set);
 });
 
 EM_JS(double, JsDevicePixelRatio, (), { return window.devicePixelRatio || 1; });
 
 EM_JS(std::uint32_t, JsTickCount, (), { return performance.now() >>> 0; });
 
-EM_JS(void, JsNewWindow, (const char* caption, int length, std::uint32_t colour), {
+EM_JS(void, JsNewWindow, (std::uint32_t set, std::uint32_t window, const char* caption,
+                          int length, std::uint32_t colour), {
   const gc = Module.gc;
   const name = gc.text(caption, length);
   const main = document.createElement('main');
@@ -95,60 +162,63 @@ EM_JS(void, JsNewWindow, (const char* caption, int length, std::uint32_t colour)
   canvas.style.cssText = 'position:absolute;left:0;top:0;width:100%;height:100%';
   main.appendChild(canvas);
   document.body.appendChild(main);
-  const w = {main, canvas, ctx: canvas.getContext('2d'), dpr: window.devicePixelRatio || 1,
-             controls: [], font: 0, selections: 0};
-  gc.fit(w);
-  gc.windows.push(w);
+  const w = {main, canvas, ctx: canvas.getContext('2d'), dpr: globalThis.devicePixelRatio || 1,
+             controls: new Map(), font: 0, selections: 0};
+  // Until the engine reports the canvas's size: the viewport's times the ratio.
+  gc.fit(w, Math.round(innerWidth * w.dpr), Math.round(innerHeight * w.dpr));
+  gc.watchSize(w);
+  gc.sets.get(set).windows.set(window, w);
   document.title = name;
 });
 
-EM_JS(void, JsNewControl, (std::uint32_t window, int edit, int left, int top, int width,
-                           int height, const char* text, int length, int fontPixels,
-                           const char* name, int nameLength), {
+EM_JS(void, JsNewControl, (std::uint32_t set, std::uint32_t window, std::uint32_t handle,
+                           int edit, int left, int top, int width, int height,
+                           const char* text, int length, int fontPixels, const char* name,
+                           int nameLength), {
   const gc = Module.gc;
-  const w = gc.windows[window];
-  const handle = gc.controls.length;
+  const w = gc.window(set, window);
   const element = document.createElement(edit ? 'input' : 'button');
   element.type = edit ? 'text' : 'button';
   if (edit) {
     element.value = gc.text(text, length);
   } else {
     element.textContent = gc.text(text, length);
-    element.addEventListener('click', () => _gridcollect_clicked(handle));
+    element.addEventListener('click', () => _gridcollect_clicked(set, handle));
   }
   if (nameLength > 0) element.setAttribute('aria-label', gc.text(name, nameLength));
   Object.assign(element.style, {position: 'absolute', boxSizing: 'border-box', margin: '0',
                                 fontSize: fontPixels / w.dpr + 'px'});
-  const control = {element, window};
-  gc.controls.push(control);
-  gc.place(control, left, top, width, height);
-  w.controls.push(handle);
+  const control = {element, window: w};
+  gc.place(w, control, left, top, width, height);
+  gc.sets.get(set).controls.set(handle, control);
+  w.controls.set(handle, control);
   w.main.appendChild(element);
 });
 
-EM_JS(void, JsShowWindow, (std::uint32_t window, int shown), {
-  const w = Module.gc.windows[window];
+EM_JS(void, JsShowWindow, (std::uint32_t set, std::uint32_t window, int shown), {
+  const w = Module.gc.window(set, window);
   w.main.hidden = !shown;
-  // The focus starts on the first control, as in a dialog.
-  if (shown && w.controls.length > 0) Module.gc.controls[w.controls[0]].element.focus();
+  // The focus starts on the first control, as in a dialog, and shows there from the start
+  // (Firefox shows it on a control focused by a script only when asked).
+  if (shown && w.controls.size > 0) {
+    w.controls.values().next().value.element.focus({focusVisible: true});
+  }
 });
 
-EM_JS(void, JsDeleteWindow, (std::uint32_t window), {
-  const gc = Module.gc;
-  const w = gc.windows[window];
-  w.controls.forEach((h) => { gc.controls[h] = null; });
-  w.main.remove();
-  gc.windows[window] = null;
+EM_JS(void, JsDeleteWindow, (std::uint32_t set, std::uint32_t window), {
+  Module.gc.remove(set, window);
 });
 
-EM_JS(void, JsSetWindowCaption, (std::uint32_t window, const char* caption, int length), {
+EM_JS(void, JsSetWindowCaption, (std::uint32_t set, std::uint32_t window, const char* caption,
+                                 int length), {
   const name = Module.gc.text(caption, length);
-  Module.gc.windows[window].main.setAttribute('aria-label', name);
+  Module.gc.window(set, window).main.setAttribute('aria-label', name);
   document.title = name;
 });
 
-EM_JS(void, JsSetControlText, (std::uint32_t control, const char* text, int length), {
-  const element = Module.gc.controls[control].element;
+EM_JS(void, JsSetControlText, (std::uint32_t set, std::uint32_t control, const char* text,
+                               int length), {
+  const element = Module.gc.control(set, control).element;
   const value = Module.gc.text(text, length);
   if (element.tagName === 'INPUT') {
     element.value = value;
@@ -157,17 +227,19 @@ EM_JS(void, JsSetControlText, (std::uint32_t control, const char* text, int leng
   }
 });
 
-EM_JS(void, JsSetControlBounds, (std::uint32_t control, int left, int top, int width,
-                                 int height), {
-  Module.gc.place(Module.gc.controls[control], left, top, width, height);
+EM_JS(void, JsSetControlBounds, (std::uint32_t set, std::uint32_t control, int left, int top,
+                                 int width, int height), {
+  const c = Module.gc.control(set, control);
+  Module.gc.place(c.window, c, left, top, width, height);
 });
 
 // Opaque text: the character box in the brush colour, then the glyphs, clipped to the
 // client area and kept off every control's rectangle.
-EM_JS(void, JsPaintText, (std::uint32_t window, int x, int y, const char* text, int length,
-                          int pixels, std::uint32_t ink, std::uint32_t brush), {
+EM_JS(void, JsPaintText, (std::uint32_t set, std::uint32_t window, int x, int y,
+                          const char* text, int length, int pixels, std::uint32_t ink,
+                          std::uint32_t brush), {
   const gc = Module.gc;
-  const w = gc.windows[window];
+  const w = gc.window(set, window);
   const ctx = w.ctx;
   if (w.font !== pixels) {
     ctx.font = pixels + 'px sans-serif';
@@ -185,7 +257,7 @@ EM_JS(void, JsPaintText, (std::uint32_t window, int x, int y, const char* text, 
   }
   const {ascent, width, height} = w.measured;
   ctx.save();
-  ctx.clip(gc.paintable(w), 'evenodd');
+  ctx.clip(gc.clip(w), 'evenodd');
   ctx.fillStyle = gc.colour(brush);
   ctx.fillRect(x, y, width, height);
   ctx.fillStyle = gc.colour(ink);
@@ -193,14 +265,16 @@ EM_JS(void, JsPaintText, (std::uint32_t window, int x, int y, const char* text, 
   ctx.restore();
 });
 
-EM_JS(void, JsRefreshWindow, (std::uint32_t window), {
-  Module.gc.blank(Module.gc.windows[window]);
+EM_JS(void, JsRefreshWindow, (std::uint32_t set, std::uint32_t window), {
+  Module.gc.blank(Module.gc.window(set, window));
 });
 
-EM_JS(void, JsRefreshCanvas, (std::uint32_t window), { Module.gc.windows[window].font = 0; });
+EM_JS(void, JsRefreshCanvas, (std::uint32_t set, std::uint32_t window), {
+  Module.gc.window(set, window).font = 0;
+});
 
-EM_JS(int, JsFontSelections, (std::uint32_t window), {
-  return Module.gc.windows[window].selections;
+EM_JS(int, JsFontSelections, (std::uint32_t set, std::uint32_t window), {
+  return Module.gc.window(set, window).selections;
 });
 
 // The message shown in the page, over it, until the user presses OK.
@@ -230,30 +304,28 @@ int Size(std::string_view s) {
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void gridcollect_clicked(std::uint32_t control) {
-  WebWidgetSet::Clicked(control);
+extern "C" EMSCRIPTEN_KEEPALIVE void gridcollect_clicked(std::uint32_t set, std::uint32_t control) {
+  const auto it = Sets().find(set);
+  if (it != Sets().end()) it->second->Clicked(ControlHandle{control});
 }
 
 std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
   return std::make_unique<WebWidgetSet>();
 }
 
-WebWidgetSet::WebWidgetSet() {
+WebWidgetSet::WebWidgetSet() : set_(nextSet++) {
   JsSetUp();
-  current = this;
+  JsNewSet(set_);
+  Sets()[set_] = this;
 }
 
 WebWidgetSet::~WebWidgetSet() {
-  for (auto i = static_cast<std::uint32_t>(windows_.Next()); i-- > 0;) {
-    if (windows_.Find(WindowHandle{i}) != nullptr) JsDeleteWindow(i);
-  }
-  if (current == this) current = nullptr;
+  JsDeleteSet(set_);
+  Sets().erase(set_);
 }
 
-void WebWidgetSet::Clicked(std::uint32_t control) {
-  if (current != nullptr && current->events_ != nullptr) {
-    current->events_->Clicked(ControlHandle{control});
-  }
+void WebWidgetSet::Clicked(ControlHandle control) {
+  if (events_ != nullptr && controls_.Find(control) != nullptr) events_->Clicked(control);
 }
 
 double WebWidgetSet::ScreenPpi(int, int) {
@@ -265,71 +337,75 @@ std::uint32_t WebWidgetSet::TickCount() {
 }
 
 WindowHandle WebWidgetSet::NewWindow(const WindowDesc& desc) {
-  JsNewWindow(desc.caption.data(), Size(desc.caption), Rgb(desc.color));
-  return windows_.Add(true);
+  const WindowHandle window = windows_.Add(true);
+  JsNewWindow(set_, static_cast<std::uint32_t>(window), desc.caption.data(), Size(desc.caption),
+              Rgb(desc.color));
+  return window;
 }
 
 ControlHandle WebWidgetSet::NewControl(WindowHandle window, const ControlDesc& desc) {
   Check(window);
   const TRect& b = desc.bounds;
-  JsNewControl(static_cast<std::uint32_t>(window), desc.kind == ControlKind::Edit, b.left, b.top,
-               b.width, b.height, desc.text.data(), Size(desc.text), desc.fontPixels,
-               desc.accessibleName.data(), Size(desc.accessibleName));
-  return controls_.Add(window);
+  const ControlHandle control = controls_.Add(window);
+  JsNewControl(set_, static_cast<std::uint32_t>(window), static_cast<std::uint32_t>(control),
+               desc.kind == ControlKind::Edit, b.left, b.top, b.width, b.height, desc.text.data(),
+               Size(desc.text), desc.fontPixels, desc.accessibleName.data(),
+               Size(desc.accessibleName));
+  return control;
 }
 
 void WebWidgetSet::ShowWindow(WindowHandle window) {
   Check(window);
-  JsShowWindow(static_cast<std::uint32_t>(window), 1);
+  JsShowWindow(set_, static_cast<std::uint32_t>(window), 1);
 }
 
 void WebWidgetSet::HideWindow(WindowHandle window) {
   Check(window);
-  JsShowWindow(static_cast<std::uint32_t>(window), 0);
+  JsShowWindow(set_, static_cast<std::uint32_t>(window), 0);
 }
 
 void WebWidgetSet::DeleteWindow(WindowHandle window) {
   Check(window);
-  JsDeleteWindow(static_cast<std::uint32_t>(window));
+  JsDeleteWindow(set_, static_cast<std::uint32_t>(window));
   controls_.RemoveIf([window](WindowHandle of) { return of == window; });
   windows_.Remove(window);
 }
 
 void WebWidgetSet::SetWindowCaption(WindowHandle window, std::string_view caption) {
   Check(window);
-  JsSetWindowCaption(static_cast<std::uint32_t>(window), caption.data(), Size(caption));
+  JsSetWindowCaption(set_, static_cast<std::uint32_t>(window), caption.data(), Size(caption));
 }
 
 void WebWidgetSet::SetControlText(ControlHandle control, std::string_view text) {
   Check(control);
-  JsSetControlText(static_cast<std::uint32_t>(control), text.data(), Size(text));
+  JsSetControlText(set_, static_cast<std::uint32_t>(control), text.data(), Size(text));
 }
 
 void WebWidgetSet::SetControlBounds(ControlHandle control, const TRect& b) {
   Check(control);
-  JsSetControlBounds(static_cast<std::uint32_t>(control), b.left, b.top, b.width, b.height);
+  JsSetControlBounds(set_, static_cast<std::uint32_t>(control), b.left, b.top, b.width, b.height);
 }
 
 void WebWidgetSet::PaintText(WindowHandle window, int x, int y, std::string_view text,
                              const FontDesc& font, TColor brush) {
   Check(window);
-  JsPaintText(static_cast<std::uint32_t>(window), x, y, text.data(), Size(text), font.pixels,
+  JsPaintText(set_, static_cast<std::uint32_t>(window), x, y, text.data(), Size(text), font.pixels,
               Rgb(font.color), Rgb(brush));
 }
 
 void WebWidgetSet::RefreshWindow(WindowHandle window) {
   Check(window);
-  JsRefreshWindow(static_cast<std::uint32_t>(window));
+  JsRefreshWindow(set_, static_cast<std::uint32_t>(window));
 }
 
 void WebWidgetSet::RefreshCanvas(WindowHandle window) {
   Check(window);
-  JsRefreshCanvas(static_cast<std::uint32_t>(window));
+  JsRefreshCanvas(set_, static_cast<std::uint32_t>(window));
 }
 
 int WebWidgetSet::FontSelections(WindowHandle window) const {
   Check(window);
-  return JsFontSelections(static_cast<std::uint32_t>(window));
+  return JsFontSelections(set_, static_cast<std::uint32_t>(window));
 }
 
 void WebWidgetSet::Run() {

@@ -40,18 +40,22 @@ class WebWidgetSet : public WidgetSet {
   void Quit() override {}
   void ReportError(std::string_view message) override;
 
-  // A button pressed in the page: the page's script calls this.
-  static void Clicked(std::uint32_t control);
+  // A button of this set pressed in the page: the page's script reports it, by the set's
+  // number and the button's handle.
+  void Clicked(ControlHandle control);
 
  private:
-  friend class WebWidgetSetProbe;  // tests read the counter below
+  friend class WebWidgetSetProbe;  // tests read the counter below and the set's number
 
   // Throw UnknownHandle when the handle names nothing.
   void Check(WindowHandle window) const { (void)windows_[window]; }
   void Check(ControlHandle control) const { (void)controls_[control]; }
   int FontSelections(WindowHandle window) const;
 
-  // What exists, numbered as the page's script numbers its windows and controls.
+  // The number the page's script keeps this set's windows and controls under, each by the
+  // handle given here.
+  std::uint32_t set_;
+  // What exists.
   HandleTable<WindowHandle, bool> windows_;
   HandleTable<ControlHandle, WindowHandle> controls_;  // each control's window
 };

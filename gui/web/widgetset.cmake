@@ -8,18 +8,23 @@ endif()
 add_compile_options(-fexceptions -Oz -flto)
 add_link_options(-fexceptions -Oz -flto -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web)
 
-# The page: one self-contained file, TARGET.html beside TARGET.js, with the WebAssembly
-# inlined in the script, the script in the page and the icon as its favicon, so that it plays
-# from disk (file://) or from any static web server, with nothing beside it.
+# The page: one self-contained file, TARGET.html beside TARGET.js, with the script in the page,
+# the WebAssembly in it too, gzip-compressed (gzip -9n: no name or time inside) and
+# base64-encoded (a third of its size as base64 alone), and the icon as its favicon, so that
+# it plays from disk (file://) or from any static web server, with nothing beside it.
 function(gridcollect_widgetset_executable target)
-  target_link_options(${target} PRIVATE -sSINGLE_FILE=1)
   set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
+  set(wasm "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm")
+  set(packed "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm.gz.base64")
   set(template "${PROJECT_SOURCE_DIR}/gui/web/page.html.in")
   set(icon "${PROJECT_SOURCE_DIR}/art/hicolor/32x32/apps/gridcollect.png")
   add_custom_command(OUTPUT "${page}"
-    COMMAND "${CMAKE_COMMAND}" -DSCRIPT=$<TARGET_FILE:${target}> -DPAGE=${page}
-            -DTEMPLATE=${template} -DICON=${icon} -P "${PROJECT_SOURCE_DIR}/gui/web/make_page.cmake"
+    COMMAND sh -c "gzip -9n -c \"$1\" | base64 -w 0 > \"$2\"" sh "${wasm}" "${packed}"
+    COMMAND "${CMAKE_COMMAND}" -DSCRIPT=$<TARGET_FILE:${target}> -DWASM=${packed}
+            -DPAGE=${page} -DTEMPLATE=${template} -DICON=${icon}
+            -P "${PROJECT_SOURCE_DIR}/gui/web/make_page.cmake"
     DEPENDS ${target} "${template}" "${icon}" "${PROJECT_SOURCE_DIR}/gui/web/make_page.cmake"
+    BYPRODUCTS "${packed}"
     COMMENT "Making the page ${target}.html"
     VERBATIM)
   add_custom_target(${target}_page ALL DEPENDS "${page}")

@@ -1,7 +1,7 @@
 """The game's page in a real browser, opened from disk as a user opens it: its window is the
 page, driven with the mouse and the keyboard through WebDriver and checked from screenshots.
 
-    GRIDCOLLECT_BROWSER=chromium|webkit GRIDCOLLECT_PAGE=gridcollect.html \
+    GRIDCOLLECT_BROWSER=chromium|webkit|firefox GRIDCOLLECT_PAGE=gridcollect.html \
     GRIDCOLLECT_REFUSED_PAGE=refused_layout.html test_page.py [-v] [CLASS]
 
 Runs with the system's Python, which has Selenium."""
@@ -20,6 +20,13 @@ from game import (BOUNDS, CAPTIONS, CELL, is_black, is_blue, start_a_game,  # no
 BROWSER = os.environ.get("GRIDCOLLECT_BROWSER", "chromium")
 PAGE = os.environ.get("GRIDCOLLECT_PAGE", "gridcollect.html")
 REFUSED_PAGE = os.environ.get("GRIDCOLLECT_REFUSED_PAGE", "refused_layout.html")
+# The device pixel ratios the page is opened at: WebKit takes whole ones only; Chromium's
+# fractional ones are those laptops ship with.
+RATIOS = {"chromium": (1, 1.25, 1.5, 1.75, 2), "webkit": (1, 2), "firefox": (1, 1.5, 2)}[BROWSER]
+# Firefox driven over WebDriver BiDi never gives the page the system's focus
+# (document.hasFocus() stays false, headless or on an X display), so there it draws no focus
+# ring and Space presses no focused button; the contract suite checks the ring's place.
+UNFOCUSED = "Firefox's page never has the system's focus under its driver"
 # The colour of the focus ring the page draws inside the focused control.
 FOCUS_RING = (0x1A, 0x73, 0xE8)
 wait_for = Processes.wait_for
@@ -34,7 +41,7 @@ class PageSession:
         self.driver = browser.driver
         browser.open(PAGE)
         wait_for(lambda: self.driver.title == "Form1", "the page to show its window")
-        ppi = 96 * browser.dpr
+        ppi = round(96 * browser.dpr)
         self.controls = {name: tuple(BOUNDS[str(ppi)][component])
                          for name, component in CAPTIONS.items()}
         self.elements = {name: self.driver.find_element(
@@ -46,24 +53,11 @@ class PageSession:
 
     def press(self, name):
         """Clicks the control with the mouse."""
-        from selenium.webdriver.common.action_chains import ActionChains
-        ActionChains(self.driver).move_to_element(self.elements[name]).click().perform()
+        self.b.click(self.elements[name])
 
     def keys(self, *keys):
-        """Keys pressed one after the other where the focus is; a tuple is a chord, its
-        first keys held while the last is pressed (("shift", Tab))."""
-        from selenium.webdriver.common.action_chains import ActionChains
-        chain = ActionChains(self.driver)
-        for key in keys:
-            if isinstance(key, tuple):
-                for held in key[:-1]:
-                    chain.key_down(held)
-                chain.send_keys(key[-1])
-                for held in reversed(key[:-1]):
-                    chain.key_up(held)
-            else:
-                chain.send_keys(key)
-        chain.perform()
+        """As Browser.keys."""
+        self.b.keys(*keys)
 
     def edit_text(self):
         return self.elements["edit"].get_property("value")
@@ -92,7 +86,7 @@ def page(dpr=1):
 
 class PageTest(unittest.TestCase):
     def test_opens_white_titled_and_laid_out_from_disk_alone(self):
-        for dpr in (1, 2):
+        for dpr in RATIOS:
             with self.subTest(dpr=dpr), page(dpr) as s:
                 self.assertEqual(s.driver.title, "Form1")
                 # Nothing was fetched: the page holds its script, its WebAssembly and its icon.
@@ -121,6 +115,8 @@ class PageTest(unittest.TestCase):
                     found = shot.bounds(left - 3, top - 3, left + w + 3, top + h + 3,
                                         lambda c: c != WHITE)
                     self.assertEqual(found, (left, top, left + w, top + h), name)
+                if BROWSER == "firefox":
+                    continue  # UNFOCUSED
                 # The focus, on "start", shows: a ring inside its edge.
                 left, top, w, h = s.controls["start"]
                 self.assertEqual(shot.at(left, top + h // 2), FOCUS_RING)
@@ -141,6 +137,7 @@ class PageTest(unittest.TestCase):
             self.assertTrue(s.items(s.shot()))
             self.assertEqual(s.edit_text(), "1")
 
+    @unittest.skipIf(BROWSER == "firefox", UNFOCUSED)
     def test_keyboard(self):
         from selenium.webdriver.common.keys import Keys
         with page() as s:
@@ -198,10 +195,11 @@ class PageTest(unittest.TestCase):
             self.assertFalse(dialog.get_property("open"), "OK closes it")
             self.assertEqual(browser.driver.title, "gridcollect", "until the program names it")
 
-    @unittest.skipIf(BROWSER != "chromium", "only Chromium turns WebAssembly off from outside")
+    @unittest.skipIf(BROWSER == "webkit", "WebKit's MiniBrowser cannot turn WebAssembly off")
     def test_without_webassembly_the_page_says_so_and_nothing_fails(self):
-        # V8 without its compilers has no WebAssembly.
-        with Browser(BROWSER, chromium_args=("--js-flags=--jitless",)) as browser:
+        # V8 without its compilers has no WebAssembly; Firefox turns it off by a preference.
+        with Browser(BROWSER, chromium_args=("--js-flags=--jitless",),
+                     firefox_prefs={"javascript.options.wasm": "false"}.items()) as browser:
             browser.open(PAGE)
             wait_for(lambda: "needs a browser with JavaScript and WebAssembly" in
                      browser.driver.execute_script("return document.body.innerText"),

@@ -139,9 +139,10 @@ class WidgetSetContract : public ::testing::Test {
   static int Ppi() { return static_cast<int>(Form1->PixelsPerInch); }
   static FontDesc Font12(TColor color) { return {FontPixels(12, Ppi()), color}; }
 
-  Pixels Grab() {
+  Pixels Grab() { return Grab(Form1->WidgetHandle()); }
+  Pixels Grab(WindowHandle window) {
     Backend().Settle(Widgets());
-    return Backend().Grab(Widgets(), Form1->WidgetHandle());
+    return Backend().Grab(Widgets(), window);
   }
 
   // The character box of a 12-point "#": painted on a red brush so it can be seen.
@@ -169,8 +170,12 @@ class WidgetSetContract : public ::testing::Test {
   // browser may show a change a few frames after it was made.
   template <class Condition>
   Pixels GrabWhen(Condition shows) {
-    Pixels shot = Grab();
-    SettleUntil([&] { return shows(shot) || (shot = Grab(), shows(shot)); });
+    return GrabWhen(shows, Form1->WidgetHandle());
+  }
+  template <class Condition>
+  Pixels GrabWhen(Condition shows, WindowHandle window) {
+    Pixels shot = Grab(window);
+    SettleUntil([&] { return shows(shot) || (shot = Grab(window), shows(shot)); });
     return shot;
   }
 
@@ -307,6 +312,40 @@ TEST_F(WidgetSetContract, ControlsHideEveryGlyphPaintedUnderThem) {
     }
     Form1->Refresh();
   }
+}
+
+// Where two controls overlap, painting shows in neither: the field around them takes the
+// paint, while the pixels of both rectangles stay as they were.
+TEST_F(WidgetSetContract, OverlappingControlsBothHideWhatIsPaintedUnderThem) {
+  const WindowHandle window =
+      Widgets().NewWindow({.caption = "overlap", .bounds = {0, 0, 400, 300}});
+  const TRect first{100, 100, 90, 40};
+  const TRect second{150, 120, 90, 40};
+  for (const TRect& r : {first, second}) {
+    Widgets().NewControl(window, {.kind = ControlKind::Button, .bounds = r, .text = "x"});
+  }
+  Widgets().ShowWindow(window);
+  // Shown: the field white, the first button drawn.
+  const Pixels before = GrabWhen(
+      [&](const Pixels& p) {
+        return p.width >= 400 && p.height >= 300 && p.At(20, 20) == clWhite &&
+               p.At(first.left + 10, first.top + 3) != clWhite;
+      },
+      window);
+  const std::string spaces(40, ' ');
+  for (int y = 80; y <= 170; y += 5) {
+    Widgets().PaintText(window, 80, y, spaces, Font12(clBlue), kRed);
+  }
+  const Pixels shot = GrabWhen([](const Pixels& p) { return p.At(250, 170) == kRed; }, window);
+  EXPECT_EQ(shot.At(95, 95), kRed);
+  for (const TRect& r : {first, second}) {
+    for (int y = r.top; y < r.top + r.height; ++y) {
+      for (int x = r.left; x < r.left + r.width; ++x) {
+        ASSERT_EQ(shot.At(x, y), before.At(x, y)) << x << "," << y;
+      }
+    }
+  }
+  Widgets().DeleteWindow(window);
 }
 
 // The focused control, "start" from the start, covers its rectangle and nothing beyond: the

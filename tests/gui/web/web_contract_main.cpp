@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/gui/web/web_probe.h"
 #include "tests/gui/widgetset_contract.h"
@@ -70,24 +71,39 @@ EM_ASYNC_JS(void, JsSettle, (), {
 });
 
 // Client pixels of a control: its box on the page, in device pixels.
-EM_JS(void, JsGeometry, (std::uint32_t control, int* bounds), {
-  const r = Module.gc.controls[control].element.getBoundingClientRect();
+EM_JS(void, JsGeometry, (std::uint32_t set, std::uint32_t control, int* bounds), {
+  const r = Module.gc.control(set, control).element.getBoundingClientRect();
   const dpr = window.devicePixelRatio || 1;
   [r.left, r.top, r.width, r.height].forEach((v, i) => {
     HEAP32[(bounds >> 2) + i] = Math.round(v * dpr);
   });
 });
 
-EM_JS(char*, JsText, (std::uint32_t control), {
-  const e = Module.gc.controls[control].element;
+EM_JS(char*, JsText, (std::uint32_t set, std::uint32_t control), {
+  const e = Module.gc.control(set, control).element;
   return allocateUTF8(e.tagName === "INPUT" ? e.value : e.textContent);
+});
+
+// How many pixels of the window's canvas in the rectangle have been painted (are not clear).
+EM_JS(int, JsPaintedPixels, (std::uint32_t set, std::uint32_t window, int left, int top,
+                             int width, int height), {
+  const data = Module.gc.window(set, window).ctx.getImageData(left, top, width, height).data;
+  let painted = 0;
+  for (let i = 3; i < data.length; i += 4) painted += data[i] !== 0;
+  return painted;
+});
+
+EM_JS(void, JsClick, (std::uint32_t set, std::uint32_t control), {
+  Module.gc.control(set, control).element.click();
 });
 
 EM_JS(char*, JsTitle, (), { return allocateUTF8(document.title); });
 
-EM_JS(int, JsFillsTheViewport, (std::uint32_t window), {
-  const r = Module.gc.windows[window].main.getBoundingClientRect();
-  return r.left === 0 && r.top === 0 && r.width === innerWidth && r.height === innerHeight;
+EM_JS(int, JsFillsTheViewport, (std::uint32_t set, std::uint32_t window), {
+  // The viewport's size in CSS pixels is rounded; the window's is the device pixels it covers.
+  const r = Module.gc.window(set, window).main.getBoundingClientRect();
+  return r.left === 0 && r.top === 0 && Math.abs(r.width - innerWidth) < 1 &&
+         Math.abs(r.height - innerHeight) < 1;
 });
 
 EM_JS(void, JsWatchForMessageBox, (), {
@@ -138,21 +154,22 @@ class WebBackend : public ContractBackend {
     return p;
   }
 
-  TRect Geometry(WidgetSet&, ControlHandle control) override {
+  TRect Geometry(WidgetSet& w, ControlHandle control) override {
     int b[4] = {};
-    JsGeometry(static_cast<std::uint32_t>(control), b);
+    JsGeometry(WebWidgetSetProbe::Number(w), static_cast<std::uint32_t>(control), b);
     return {b[0], b[1], b[2], b[3]};
   }
 
   std::string Title(WidgetSet&, WindowHandle) override { return Taken(JsTitle()); }
 
-  std::string Text(WidgetSet&, ControlHandle control) override {
-    return Taken(JsText(static_cast<std::uint32_t>(control)));
+  std::string Text(WidgetSet& w, ControlHandle control) override {
+    return Taken(JsText(WebWidgetSetProbe::Number(w), static_cast<std::uint32_t>(control)));
   }
 
   // The page is the maximised window: it fills the viewport.
-  bool Maximized(WidgetSet&, WindowHandle window) override {
-    return JsFillsTheViewport(static_cast<std::uint32_t>(window)) != 0;
+  bool Maximized(WidgetSet& w, WindowHandle window) override {
+    return JsFillsTheViewport(WebWidgetSetProbe::Number(w), static_cast<std::uint32_t>(window)) !=
+           0;
   }
 
   // Restored, the window is the stored size: the viewport is made so, in CSS pixels.
@@ -177,6 +194,105 @@ class WebBackend : public ContractBackend {
  private:
   std::string* boxText_ = nullptr;
 };
+
+// A second widget set in the same page keeps its own windows and controls under its own
+// handles: its first control is made, clicking it reaches its listener and not the first
+// set's, and the first set's handles stay its own.
+TEST(WebWidgetSets, TwoInOnePageKeepTheirHandlesApart) {
+  struct Clicks : WidgetEvents {
+    std::vector<ControlHandle> clicked;
+    void Clicked(ControlHandle button) override { clicked.push_back(button); }
+    void CloseRequested(WindowHandle) override {}
+  };
+  WebBackend backend;
+  auto first = backend.Create();
+  auto second = backend.Create();
+  Clicks firstClicks;
+  Clicks secondClicks;
+  first->SetEvents(&firstClicks);
+  second->SetEvents(&secondClicks);
+  const WindowHandle a = first->NewWindow({.caption = "a", .bounds = {0, 0, 400, 300}});
+  const ControlHandle aButton =
+      first->NewControl(a, {.kind = ControlKind::Button, .bounds = {10, 10, 75, 25}, .text = "a"});
+  first->NewControl(a, {.kind = ControlKind::Button, .bounds = {10, 50, 75, 25}, .text = "a2"});
+  const WindowHandle b = second->NewWindow({.caption = "b", .bounds = {0, 0, 400, 300}});
+  const ControlHandle bButton =
+      second->NewControl(b, {.kind = ControlKind::Button, .bounds = {10, 10, 75, 25}, .text = "b"});
+  EXPECT_EQ(backend.Text(*second, bButton), "b");
+  EXPECT_EQ(backend.Text(*first, aButton), "a");
+  JsClick(WebWidgetSetProbe::Number(*second), static_cast<std::uint32_t>(bButton));
+  EXPECT_EQ(secondClicks.clicked, std::vector<ControlHandle>{bButton});
+  EXPECT_TRUE(firstClicks.clicked.empty());
+  JsClick(WebWidgetSetProbe::Number(*first), static_cast<std::uint32_t>(aButton));
+  EXPECT_EQ(firstClicks.clicked, std::vector<ControlHandle>{aButton});
+  EXPECT_THROW(second->SetControlText(ControlHandle{1}, "x"), UnknownHandle);
+  // Gone with its set, the second set's window leaves the first's as it was.
+  second.reset();
+  EXPECT_EQ(backend.Text(*first, aButton), "a");
+}
+
+// Nothing is painted on the canvas under a control, also where two controls overlap (the
+// screen may not show it: a button's face hides the canvas but at its rounded corners).
+TEST(WebCanvas, NothingPaintedUnderOverlappingControls) {
+  WebBackend backend;
+  auto widgets = backend.Create();
+  const WindowHandle window =
+      widgets->NewWindow({.caption = "overlap", .bounds = {0, 0, 400, 300}});
+  widgets->NewControl(window, {.kind = ControlKind::Button, .bounds = {100, 100, 90, 40}});
+  widgets->NewControl(window, {.kind = ControlKind::Button, .bounds = {150, 120, 90, 40}});
+  widgets->ShowWindow(window);
+  const std::string spaces(60, ' ');
+  for (int y = 80; y <= 170; y += 5) {
+    widgets->PaintText(window, 80, y, spaces, {16, clBlue}, TColor{255, 0, 0});
+  }
+  EXPECT_EQ(JsPaintedPixels(WebWidgetSetProbe::Number(*widgets), 0, 100, 100, 90, 40), 0);
+  EXPECT_EQ(JsPaintedPixels(WebWidgetSetProbe::Number(*widgets), 0, 150, 120, 90, 40), 0);
+  EXPECT_GT(JsPaintedPixels(WebWidgetSetProbe::Number(*widgets), 0, 80, 80, 20, 20), 0);
+}
+
+// At every viewport size, also where the ratio makes it a fraction of a device pixel, the
+// canvas has one pixel per device pixel of what it covers, and is not resampled: a glyph
+// painted once shows the same pixels at eight consecutive sizes as at the first.
+TEST(WebCanvas, OnePixelPerDevicePixelAtEveryViewportSize) {
+  WebBackend backend;
+  auto widgets = backend.Create();
+  const double ratio = widgets->ScreenPpi(0, 0) / kDesignPpi;
+  const WindowHandle window =
+      widgets->NewWindow({"Crisp", {0, 0, 800, 600}, clWhite, WindowState::Maximized, 12});
+  widgets->ShowWindow(window);
+  backend.Settle(*widgets);
+  // Far from the canvas's origin, where a stretch of a pixel in a thousand moves it most,
+  // and inside the smallest viewport below (1000 x 700 CSS pixels).
+  const int x = static_cast<int>(900 * ratio);
+  const int y = static_cast<int>(620 * ratio);
+  const int size = static_cast<int>(30 * ratio);
+  widgets->PaintText(window, x, y, "#", {size, clBlack}, clWhite);
+  backend.Settle(*widgets);
+  const auto region = [&](const Pixels& shot) {
+    std::vector<TColor> out;
+    for (int row = y - 8; row < y + 2 * size; ++row) {
+      for (int column = x - 8; column < x + 2 * size; ++column) {
+        out.push_back(shot.At(column, row));
+      }
+    }
+    return out;
+  };
+  const Pixels first = backend.Grab(*widgets, window);
+  const auto painted = region(first);
+  int width = first.width;
+  for (int step = 0; step < 8; ++step) {
+    JsAsk("size", 1000 + step, 700 + step);
+    backend.Settle(*widgets);
+    const Pixels shot = backend.Grab(*widgets, window);
+    ASSERT_NE(shot.width, width) << "the viewport did not change at step " << step;
+    width = shot.width;
+    EXPECT_TRUE(region(shot) == painted)
+        << "the glyph is resampled at a viewport of " << 1000 + step << " x " << 700 + step
+        << " CSS pixels (" << shot.width << " x " << shot.height << " device pixels)";
+  }
+  JsAsk("size", 0, 0);
+  widgets->DeleteWindow(window);
+}
 
 }  // namespace
 
