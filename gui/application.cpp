@@ -109,7 +109,7 @@ bool TApplication::Build(TForm& form) {
 }
 
 // Resolves every name of the layout before anything is created, so a refused layout leaves
-// no window behind.
+// no window behind (and CreateWidgets undoes what a failing widget set had made).
 std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
                                                            const FormLayout& stored) const {
   const std::string where = FormWhere(stored.name, stored.className);
@@ -196,16 +196,26 @@ void TApplication::CreateWidgets(TForm& form, const FormLayout& layout,
   std::sort(order.begin(), order.end(), [&layout](std::size_t a, std::size_t b) {
     return std::pair(layout.controls[a].tabOrder, a) < std::pair(layout.controls[b].tabOrder, b);
   });
-  for (const std::size_t i : order) {
-    const ControlLayout& c = layout.controls[i];
-    TControl& control = *bound[i].control;
-    control.bounds_ = c.bounds;
-    control.widgets_ = widgets_.get();
-    control.handle_ = widgets_->NewControl(
-        form.handle_, {c.kind, c.bounds, c.text, fontPixels, c.accessibleName});
-    if (auto* button = dynamic_cast<TButton*>(&control)) {
-      clickTargets_[control.handle_] = {button, bound[i].handler};
+  std::vector<ControlHandle> targets;  // this form's buttons, as clicks find them
+  try {
+    for (const std::size_t i : order) {
+      const ControlLayout& c = layout.controls[i];
+      TControl& control = *bound[i].control;
+      control.bounds_ = c.bounds;
+      control.widgets_ = widgets_.get();
+      control.handle_ = widgets_->NewControl(
+          form.handle_, {c.kind, c.bounds, c.text, fontPixels, c.accessibleName});
+      if (auto* button = dynamic_cast<TButton*>(&control)) {
+        clickTargets_[control.handle_] = {button, bound[i].handler};
+        targets.push_back(control.handle_);
+      }
     }
+  } catch (...) {
+    // The widget set failed partway: nothing of the form stays, neither its window with the
+    // controls made on it nor a click target leading to its buttons, which go with it.
+    for (const ControlHandle target : targets) clickTargets_.erase(target);
+    widgets_->DeleteWindow(form.handle_);
+    throw;
   }
   for (BoundControl& b : bound) form.components_.push_back(std::move(b.control));
 }

@@ -244,6 +244,47 @@ TEST_F(ApplicationTest, RefusedSecondFormIsNamedAndTheMainWindowRunsOn) {
   EXPECT_EQ(widgets->windows.size(), 1u);
 }
 
+// A recording widget set that fails to make the second control of any window but the first,
+// as the Win32 set does when CreateWindowEx fails.
+class FailingSecondControl : public RecordingWidgetSet {
+ public:
+  ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) override {
+    if (window != WindowHandle{0} && ++madeOnLater_ == 2) {
+      throw std::runtime_error("no more windows");
+    }
+    return RecordingWidgetSet::NewControl(window, desc);
+  }
+  // Reports a click on `control`, whether it still exists or not.
+  void ReportClick(ControlHandle control) { events_->Clicked(control); }
+
+ private:
+  int madeOnLater_ = 0;
+};
+
+TEST_F(ApplicationTest, FormFailingPartwayLeavesNothingOfItBehind) {
+  TApplication fresh;
+  auto owned = std::make_unique<FailingSecondControl>();
+  FailingSecondControl& failing = *owned;
+  fresh.Initialize(std::move(owned));
+  TProbeForm* main = nullptr;
+  fresh.CreateForm(main);
+  ASSERT_NE(main, nullptr);
+  // The second form's first control ("Go") is made; its second fails.
+  const ControlHandle made{static_cast<std::uint32_t>(failing.controls.size())};
+  TProbeForm* second = nullptr;
+  fresh.CreateForm(second);
+  EXPECT_EQ(second, nullptr);
+  ASSERT_FALSE(failing.calls.empty());
+  EXPECT_EQ(failing.calls.back().text, "cannot create the form TProbeForm: no more windows");
+  EXPECT_EQ(failing.windows.size(), 1u) << "the failed form's window is deleted";
+  EXPECT_EQ(failing.controls.size(), 3u) << "with the control made on it";
+  // A click the widget set reports for that control leads nowhere (it once reached the
+  // freed button: a use after free, which the sanitizer build shows).
+  failing.ReportClick(made);
+  EXPECT_EQ(main->goClicks, 0);
+  EXPECT_EQ(fresh.MainForm(), main);
+}
+
 // A recording widget set that leaves its record behind when the application frees it.
 class KeptRecording : public RecordingWidgetSet {
  public:
