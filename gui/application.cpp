@@ -75,7 +75,9 @@ void TApplication::ShowException(std::string_view where) {
   } catch (...) {
     message += "unknown failure";
   }
-  if (widgets_ != nullptr) widgets_->ReportError(message);
+  if (widgets_ == nullptr) return;
+  const TForm* main = MainForm();
+  widgets_->ReportError(message, main != nullptr ? std::optional(main->handle_) : std::nullopt);
 }
 
 bool TApplication::Build(TForm& form) {

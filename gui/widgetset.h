@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -99,8 +100,9 @@ class WidgetSet {
   virtual void Run() = 0;
   // Ends the message loop: Run returns once the event being handled is done.
   virtual void Quit() = 0;
-  // Tells the user of a failure: stderr, and a message box where the platform can show one.
-  virtual void ReportError(std::string_view message) = 0;
+  // Tells the user of a failure: stderr, and a message box where the platform can show one,
+  // over `owner` (the main window) where there is one; with none, or one gone, on its own.
+  virtual void ReportError(std::string_view message, std::optional<WindowHandle> owner) = 0;
 
  protected:
   WidgetEvents* events_ = nullptr;

@@ -306,10 +306,10 @@ void QtWidgetSet::Quit() {
   QCoreApplication::exit(0);
 }
 
-void QtWidgetSet::ReportError(std::string_view message) {
+void QtWidgetSet::ReportError(std::string_view message, std::optional<WindowHandle> owner) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  const auto* main = windows_.Find(WindowHandle{0});
-  QWidget* parent = main != nullptr ? main->get() : nullptr;
+  const auto* window = owner ? windows_.Find(*owner) : nullptr;
+  QWidget* parent = window != nullptr ? window->get() : nullptr;
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ToQString(message),
                   QMessageBox::Ok, parent);
   qt::GiveProgramIcon(box);

@@ -39,7 +39,7 @@ class QtWidgetSet : public WidgetSet {
   void RefreshCanvas(WindowHandle window) override;
   void Run() override;
   void Quit() override;
-  void ReportError(std::string_view message) override;
+  void ReportError(std::string_view message, std::optional<WindowHandle> owner) override;
 
  private:
   friend class QtWidgetSetProbe;  // tests look at the widgets behind the handles

@@ -114,8 +114,8 @@ void RecordingWidgetSet::Quit() {
   calls.push_back({.op = Op::Quit});
 }
 
-void RecordingWidgetSet::ReportError(std::string_view message) {
-  calls.push_back({.op = Op::ReportError, .text = std::string(message)});
+void RecordingWidgetSet::ReportError(std::string_view message, std::optional<WindowHandle> owner) {
+  calls.push_back({.op = Op::ReportError, .text = std::string(message), .owner = owner});
 }
 
 }  // namespace gui

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ class RecordingWidgetSet : public WidgetSet {
     FontDesc font{};
     TColor brush{};
     TRect bounds{};
+    std::optional<WindowHandle> owner{};  // a report's window
     friend bool operator==(const Call&, const Call&) = default;
   };
 
@@ -83,7 +85,7 @@ class RecordingWidgetSet : public WidgetSet {
   void RefreshCanvas(WindowHandle window) override;
   void Run() override {}
   void Quit() override;
-  void ReportError(std::string_view message) override;
+  void ReportError(std::string_view message, std::optional<WindowHandle> owner) override;
 
  private:
   WindowDesc& Find(WindowHandle window);

@@ -412,8 +412,8 @@ void WebWidgetSet::Run() {
   emscripten_exit_with_live_runtime();
 }
 
-void WebWidgetSet::ReportError(std::string_view message) {
-  // On the browser's console, and in the page.
+void WebWidgetSet::ReportError(std::string_view message, std::optional<WindowHandle>) {
+  // On the browser's console, and in the page, over all of it.
   std::fwrite(message.data(), 1, message.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);

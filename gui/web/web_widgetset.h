@@ -38,7 +38,7 @@ class WebWidgetSet : public WidgetSet {
   void Run() override;
   // A page cannot end its own program; closing its tab does.
   void Quit() override {}
-  void ReportError(std::string_view message) override;
+  void ReportError(std::string_view message, std::optional<WindowHandle> owner) override;
 
   // A button of this set pressed in the page: the page's script reports it, by the set's
   // number and the button's handle.

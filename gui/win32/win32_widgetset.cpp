@@ -382,15 +382,15 @@ void Win32WidgetSet::Quit() {
   PostQuitMessage(0);
 }
 
-void Win32WidgetSet::ReportError(std::string_view message) {
+void Win32WidgetSet::ReportError(std::string_view message, std::optional<WindowHandle> owner) {
   // Written as it is: the C runtime's formatting (and its floating point) stays out of the
   // executable.
   std::fwrite(message.data(), 1, message.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
-  const auto* main = windows_.Find(WindowHandle{0});
-  HWND owner = main != nullptr ? (*main)->Hwnd() : nullptr;
-  MessageBoxW(owner, Wide(message).c_str(), L"Error", MB_OK | MB_ICONERROR);
+  const auto* window = owner ? windows_.Find(*owner) : nullptr;
+  MessageBoxW(window != nullptr ? (*window)->Hwnd() : nullptr, Wide(message).c_str(), L"Error",
+              MB_OK | MB_ICONERROR);
 }
 
 }  // namespace gui

@@ -37,7 +37,7 @@ class Win32WidgetSet : public WidgetSet {
   void RefreshCanvas(WindowHandle window) override;
   void Run() override;
   void Quit() override;
-  void ReportError(std::string_view message) override;
+  void ReportError(std::string_view message, std::optional<WindowHandle> owner) override;
 
  private:
   friend class Win32WidgetSetProbe;  // tests look at the native windows behind the handles

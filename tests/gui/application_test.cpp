@@ -202,6 +202,7 @@ TEST_F(ApplicationTest, FailureInHandlerIsReportedAndTheLoopGoesOn) {
   ASSERT_NE(form, nullptr);
   widgets->Click(form->Fail->WidgetHandle());
   EXPECT_EQ(Errors(), std::vector<std::string>{"FailClick: disk on fire"});
+  EXPECT_EQ(widgets->calls.back().owner, form->WidgetHandle()) << "shown over the main window";
   widgets->Click(form->Go->WidgetHandle());
   EXPECT_EQ(form->goClicks, 1);
   EXPECT_EQ(app.ExitCode(), 0);
@@ -224,6 +225,7 @@ TEST_F(ApplicationTest, DerivedFormWithoutStoredLayoutIsBuiltOnlyWhenNotRequired
     ASSERT_EQ(recorded->calls.size(), 1u);
     EXPECT_EQ(recorded->calls[0].text,
               "cannot create the main window: form class TNoLayoutForm has no stored layout");
+    EXPECT_EQ(recorded->calls[0].owner, std::nullopt) << "there is no main window to show it over";
     EXPECT_NE(fresh.ExitCode(), 0);
     fresh.Run();  // returns at once: there is no main window
     EXPECT_TRUE(recorded->windows.empty());

@@ -478,7 +478,7 @@ TEST_F(WidgetSetContract, ReportedFailureGoesToStderrAndToAMessageBox) {
   std::string shown;
   Backend().CloseNextMessageBox(shown);
   testing::internal::CaptureStderr();
-  Widgets().ReportError(message);
+  Widgets().ReportError(message, Form1->WidgetHandle());
   const std::string printed = testing::internal::GetCapturedStderr();
   Backend().Settle(Widgets());  // where the message shows without holding the program up
   EXPECT_NE(printed.find(message + "\n"), std::string::npos) << printed;
