@@ -96,7 +96,7 @@ bool TApplication::Build(TForm& form) {
     }
     std::vector<BoundControl> bound = Bind(form, layout);
     const double ppi = EffectivePpi(widgets_->ScreenPpi(layout.bounds.left, layout.bounds.top));
-    form.PixelsPerInch = ppi;
+    form.pixelsPerInch_ = ppi;
     CreateWidgets(form, Scaled ? ScaleLayout(layout, ppi) : layout, std::move(bound));
     return true;
   } catch (...) {
@@ -179,7 +179,7 @@ std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
 // that focus moves through them in that order on every widget set.
 void TApplication::CreateWidgets(TForm& form, const FormLayout& layout,
                                  std::vector<BoundControl> bound) {
-  const int fontPixels = FontPixels(kDefaultFontPoints, form.PixelsPerInch);
+  const int fontPixels = FontPixels(kDefaultFontPoints, form.PixelsPerInch());
   form.Name = layout.name;
   form.caption_ = layout.caption;
   form.color_ = layout.color;

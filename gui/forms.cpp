@@ -33,7 +33,7 @@ void TForm::SetCaption(std::string_view caption) {
 
 void TCanvas::TextOut(int X, int Y, std::string_view text) {
   if (owner_.widgets_ == nullptr) return;
-  const FontDesc font{FontPixels(Font.Size, owner_.PixelsPerInch), Font.Color};
+  const FontDesc font{FontPixels(Font.Size, owner_.PixelsPerInch()), Font.Color};
   owner_.widgets_->PaintText(owner_.handle_, std::clamp(X, -kMaxCoordinate, kMaxCoordinate),
                              std::clamp(Y, -kMaxCoordinate, kMaxCoordinate), text, font,
                              Brush.Color);

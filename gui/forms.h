@@ -135,9 +135,11 @@ class TForm : public TComponent {
   const std::string& Caption() const { return caption_; }
   // Shows `caption` as the window's title.
   void SetCaption(std::string_view caption);
-  // The background colour, fixed once the form is built.
-  TColor Color() const { return color_; }
-  double PixelsPerInch = kDesignPpi;  // of the screen the window opened on
+  // The background colour, fixed once the form is built; read-only (a const value, so that
+  // `Color() = ...` does not compile).
+  const TColor Color() const { return color_; }
+  // Of the screen the window opened on, as it was then.
+  double PixelsPerInch() const { return pixelsPerInch_; }
   TCanvas Canvas;
 
   // Invalidates the whole window and repaints it before returning.
@@ -155,6 +157,7 @@ class TForm : public TComponent {
   WindowHandle handle_{};
   std::string caption_;
   TColor color_ = clWhite;
+  double pixelsPerInch_ = kDesignPpi;
   std::vector<std::unique_ptr<TControl>> components_;
 };
 

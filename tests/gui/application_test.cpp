@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "gui/recording/recording_widgetset.h"
 #include "tests/support/program_state.h"
@@ -14,6 +17,16 @@ namespace gui {
 namespace {
 
 using Op = RecordingWidgetSet::Op;
+
+// What must not compile: a form's colour and resolution are read, never assigned, and the
+// handle kinds neither convert into each other nor come from a plain number.
+static_assert(!std::is_assignable_v<decltype(std::declval<TForm&>().Color()), TColor>);
+static_assert(std::is_member_function_pointer_v<decltype(&TForm::PixelsPerInch)>);
+static_assert(!std::is_assignable_v<decltype(std::declval<TForm&>().PixelsPerInch()), double>);
+static_assert(!std::is_convertible_v<WindowHandle, ControlHandle>);
+static_assert(!std::is_convertible_v<ControlHandle, WindowHandle>);
+static_assert(!std::is_convertible_v<std::uint32_t, WindowHandle>);
+static_assert(!std::is_convertible_v<std::uint32_t, ControlHandle>);
 
 constexpr std::string_view kGoodLayout = R"({
   "Name": "Probe", "Class": "TProbeForm", "Caption": "Probe",
@@ -189,7 +202,7 @@ TEST_F(ApplicationTest, ScalesToTheScreenPpiOnlyWhenScaled) {
     TProbeForm* form = nullptr;
     fresh.CreateForm(form);
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->PixelsPerInch, 144);
+    EXPECT_EQ(form->PixelsPerInch(), 144);
     EXPECT_EQ(recorded->windows.at(form->WidgetHandle()).bounds, c.window);
     EXPECT_EQ(recorded->windows.at(form->WidgetHandle()).fontPixels, 18);
     EXPECT_EQ(recorded->controls.at(form->Go->WidgetHandle()).desc.bounds, c.go);

@@ -136,7 +136,7 @@ class WidgetSetContract : public ::testing::Test {
     });
   }
 
-  static int Ppi() { return static_cast<int>(Form1->PixelsPerInch); }
+  static int Ppi() { return static_cast<int>(Form1->PixelsPerInch()); }
   static FontDesc Font12(TColor color) { return {FontPixels(12, Ppi()), color}; }
 
   Pixels Grab() { return Grab(Form1->WidgetHandle()); }
