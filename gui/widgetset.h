@@ -56,7 +56,7 @@ class WidgetEvents {
 };
 
 // The one narrow interface between the backend-neutral class library and a platform.
-// Qt, Win32 and a recording implementation for tests stand behind it. A widget set only
+// Qt, Win32, the web page and a recording implementation for tests stand behind it. A widget set only
 // shows what it is told and reports what the user does; the class library decides.
 class WidgetSet {
  public:
@@ -68,7 +68,8 @@ class WidgetSet {
   // Pixels per inch, in device pixels, of the screen at (left, top), a window's Left/Top;
   // <= 0 when unknown.
   virtual double ScreenPpi(int left, int top) = 0;
-  // Milliseconds since the system started, truncated to 32 bits.
+  // Milliseconds since the system started, truncated to 32 bits; in a browser, since the page
+  // was opened (the page's clock, all a page can read).
   virtual std::uint32_t TickCount() = 0;
 
   virtual WindowHandle NewWindow(const WindowDesc& desc) = 0;

@@ -24,7 +24,7 @@
 #include "gui/qt/x11.h"
 
 #ifndef GRIDCOLLECT_APP_ID
-#define GRIDCOLLECT_APP_ID "gridcollect"
+#error "GRIDCOLLECT_APP_ID names the desktop entry; the build defines it (CMakeLists.txt)"
 #endif
 
 namespace gui {

@@ -36,7 +36,6 @@ class Window : public QWidget {
   Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowHandle handle,
          WidgetEvents* events);
 
-  int Scale() const { return scale_; }
   // Device pixels to logical, each edge to the nearest logical pixel, and back.
   QRect ToLogical(const QRect& device) const;
   QRect ToDevice(const QRect& logical) const;
