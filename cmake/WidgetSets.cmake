@@ -7,7 +7,7 @@
 #
 #   qt     Qt 6: Linux, X11 and Wayland
 #   win32  native Win32: Windows (here cross-built with mingw-w64, tested under Wine)
-#   web    WebAssembly in a browser page (emscripten; tested in Chromium and WebKit)
+#   web    WebAssembly in a browser page (emscripten; tested in Chromium, WebKit and Firefox)
 set(GRIDCOLLECT_WIDGETSETS qt win32 web)
 
 if(EMSCRIPTEN)
