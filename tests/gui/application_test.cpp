@@ -363,6 +363,25 @@ TEST_F(ApplicationTest, LiveProperties) {
   // Read-only once built: the layout's values.
   EXPECT_EQ(form->Color(), clWhite);
   EXPECT_EQ(form->Box->TabOrder(), 2);
+  // A negative size set later is none, on the control and on the widget set alike.
+  form->Box->SetBounds(5, 6, -70, -1);
+  EXPECT_EQ(form->Box->BoundsRect(), (TRect{5, 6, 0, 0}));
+  EXPECT_EQ(widgets->controls.at(form->Box->WidgetHandle()).desc.bounds, (TRect{5, 6, 0, 0}));
+}
+
+TEST_F(ApplicationTest, ColourAndAccessibleNameComeFromTheLayout) {
+  std::string layout = Replace(R"("Color": "clWhite")", R"("Color": "clBlue")");
+  const std::string box = R"("Text": "", "TabOrder": 2)";
+  layout.replace(layout.find(box), box.size(), box + R"(, "AccessibleName": "tally")");
+  TProbeForm::layout = layout;
+  TProbeForm* form = nullptr;
+  app.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Color(), clBlue);
+  EXPECT_EQ(widgets->windows.at(form->WidgetHandle()).color, clBlue);
+  EXPECT_EQ(form->Box->AccessibleName(), "tally");
+  EXPECT_EQ(widgets->controls.at(form->Box->WidgetHandle()).desc.accessibleName, "tally");
+  EXPECT_EQ(form->Go->AccessibleName(), "") << "none stored: the platform's own (its caption)";
 }
 
 TEST(RecordingWidgetSetTest, UnknownAndStaleHandlesAreRefused) {
@@ -468,6 +487,8 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
        "form Probe (TProbeForm): property \"Other\" is given twice"},
       {Replace(R"("Left": 100, "Top": 2)", R"("Left": 100, "Top": 2, "Top": 3)"),
        "form Probe (TProbeForm), component Fail: property \"Top\" is given twice"},
+      {Replace(R"("Left": 100, "Top": 2)", R"("Left": 100, "Top": 2, "Other": 1, "Other": 2)"),
+       "form Probe (TProbeForm), component Fail: property \"Other\" is given twice"},
       {Replace(R"("Name": "Box")", R"("Name": "Box", "Name": "Box")"),
        "form Probe (TProbeForm), control 2: property \"Name\" is given twice"},
       {Replace(R"("Name": "Probe",)", R"("Name": "Probe", "Name": "Probe",)"),
