@@ -157,6 +157,31 @@ TEST(PaintRecordTest, ForgetsWhatLiesOutsideAndClears) {
   EXPECT_EQ(record.Tiles(), 0u);
 }
 
+// A window shrunk and grown again shows nothing beyond the smaller edge: a glyph that
+// crossed it keeps only its part inside, and the rest stays the background.
+TEST(PaintRecordTest, GlyphAcrossTheEdgeKeepsOnlyItsPartInside) {
+  Painter painter(24, false);
+  painter.Cell(6, 6, Qt::black);  // its box spans x 90 to 90 + its width, across x = 100
+  ASSERT_GT(6 * kCell + painter.BoxWidth(), 100);
+  PaintRecord record = painter.Record();
+  record.KeepOnly(QRect(0, 0, 100, 100));
+  QImage redrawn(kClient.size(), QImage::Format_RGB32);
+  {
+    QPainter p(&redrawn);
+    record.Draw(p, kClient);
+  }
+  int inkInside = 0;
+  for (int y = 90; y < 100 + 30; ++y) {
+    for (int x = 90; x < 130; ++x) {
+      const bool inside = x < 100 && y < 100;
+      const QRgb expected = inside ? painter.Screen().pixel(x, y) : qRgb(255, 255, 255);
+      ASSERT_EQ(redrawn.pixel(x, y), expected) << x << "," << y;
+      inkInside += inside && expected != qRgb(255, 255, 255);
+    }
+  }
+  EXPECT_GT(inkInside, 0) << "the glyph's part inside shows";
+}
+
 }  // namespace
 }  // namespace gui::qt
 
