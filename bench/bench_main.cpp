@@ -35,7 +35,7 @@
 #include "gui/qt/qt_widgetset.h"
 #include "gui/recording/recording_widgetset.h"
 #include "tests/gui/qt/qt_probe.h"
-#include "tests/support/offscreen.h"
+#include "tests/gui/qt/offscreen.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 # The widget sets the class library runs on, listed here and nowhere else. A set NAME lives
-# in gui/NAME/: widgetset.cmake, read here, finds what the set needs and defines
-# gridcollect_widgetset_executable(target), which adds to the executable what the set needs
-# around it (its window icon, in the form the set hands the platform); CMakeLists.txt builds the library gui_NAME (sources, libraries) and
-# names it gui_platform. And in tests/gui/NAME/, whose CMakeLists.txt adds its contract test
-# runner and the tests of the program on it.
+# in gui/NAME/: widgetset.cmake, read here, finds what the set needs, names the folder of its
+# benchmarks (GRIDCOLLECT_WIDGETSET_BENCHMARKS) and defines
+# gridcollect_widgetset_executable(target), which adds to an executable what the set needs
+# around it (its window icon, in the form the set hands the platform, and on Windows the
+# manifest); CMakeLists.txt builds the library gui_NAME (sources, libraries) and names it
+# gui_platform. And in tests/gui/NAME/, whose CMakeLists.txt adds its contract test runner,
+# what its tests need and the tests of the program on it.
 #
 #   qt     Qt 6: Linux, X11 and Wayland
 #   win32  native Win32: Windows (here cross-built with mingw-w64, tested under Wine)

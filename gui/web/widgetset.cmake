@@ -3,6 +3,8 @@
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "the web widget set is built with emscripten: cmake --preset web")
 endif()
+# Its benchmarks.
+set(GRIDCOLLECT_WIDGETSET_BENCHMARKS "${PROJECT_SOURCE_DIR}/bench/web")
 # The core refuses a bad layout by throwing. Optimised for size, at link time too: the smaller
 # the WebAssembly, the sooner the browser has compiled it and the page shows.
 add_compile_options(-fexceptions -Oz -flto)

@@ -3,8 +3,22 @@ if(NOT WIN32)
   message(FATAL_ERROR "the Win32 widget set is built with a Windows toolchain (here mingw-w64: "
                       "cmake --preset windows); this build is for ${CMAKE_SYSTEM_NAME}")
 endif()
+# Its benchmarks.
+set(GRIDCOLLECT_WIDGETSET_BENCHMARKS "${PROJECT_SOURCE_DIR}/bench/win32")
 
-# The window icon is the executable's MAINICON resource, which every Windows build of it
-# carries (app/gridcollect.rc.in): nothing to add.
+# The executable's resources (gridcollect.rc.in): the application manifest (common controls 6,
+# DPI awareness, UTF-8) and the icon, MAINICON, which is also the window icon. Made once, for
+# every executable that is the program (and for the start-up benchmark's anchor).
+set(GRIDCOLLECT_WIN32_RESOURCES "${PROJECT_BINARY_DIR}/gui/win32/gridcollect.rc")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/gridcollect.rc.in" "${GRIDCOLLECT_WIN32_RESOURCES}" @ONLY)
+set(GRIDCOLLECT_WIN32_RESOURCE_INPUTS
+    "${CMAKE_CURRENT_LIST_DIR}/gridcollect.manifest;${PROJECT_SOURCE_DIR}/art/gridcollect.ico")
 function(gridcollect_widgetset_executable target)
+  target_sources(${target} PRIVATE "${GRIDCOLLECT_WIN32_RESOURCES}")
+  # The resource compiler does not report what it reads: rebuild when these change.
+  set_source_files_properties("${GRIDCOLLECT_WIN32_RESOURCES}" TARGET_DIRECTORY ${target}
+                              PROPERTIES OBJECT_DEPENDS "${GRIDCOLLECT_WIN32_RESOURCE_INPUTS}")
+  if(MSVC)
+    target_link_options(${target} PRIVATE /ENTRY:mainCRTStartup /MANIFEST:NO)
+  endif()
 endfunction()

@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <random>
 
-#include "tests/support/offscreen.h"
+#include "tests/gui/qt/offscreen.h"
 
 namespace gui::qt {
 namespace {

@@ -18,7 +18,7 @@
 #include "gui/qt/qt_widgetset.h"
 #include "tests/gui/qt/qt_probe.h"
 #include "tests/gui/widgetset_contract.h"
-#include "tests/support/offscreen.h"
+#include "tests/gui/qt/offscreen.h"
 
 namespace gui::contract {
 namespace {

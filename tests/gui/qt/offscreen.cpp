@@ -1,4 +1,4 @@
-#include "tests/support/offscreen.h"
+#include "tests/gui/qt/offscreen.h"
 
 #include <unistd.h>
 
