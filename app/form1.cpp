@@ -24,7 +24,7 @@ void TForm1::Publish(gui::Published& published) {
 }
 
 void TForm1::Button1Click(gui::TObject*) {
-  game::StartGame(*this, Widgets().TickCount());
+  game::StartGame(*this, TickCount());
 }
 void TForm1::Button2Click(gui::TObject*) {
   game::Step(game::Direction::Up, Canvas, *Edit1);

@@ -43,7 +43,8 @@ class ContractBackend {
   virtual void CloseNextMessageBox(std::string& text) = 0;
   // How often a font has been selected for painting on the window.
   virtual int FontSelections(WidgetSet& widgets, WindowHandle window) = 0;
-  // Milliseconds since the system started, from the system's own clock.
+  // Milliseconds since the system started (in a browser, since the page opened), from a
+  // clock of the system's other than the one the widget set reads.
   virtual std::uint64_t UptimeMs() = 0;
 };
 

@@ -115,7 +115,8 @@ EM_JS(char*, JsMessageBoxText, (), {
   return Module.test.boxText === null ? 0 : allocateUTF8(Module.test.boxText);
 });
 
-EM_JS(double, JsPageClock, (), { return performance.now(); });
+// Not the monotonic clock the widget set reads: the wall clock's time since the page's origin.
+EM_JS(double, JsPageClock, (), { return Date.now() - performance.timeOrigin; });
 
 EM_JS(void, JsDone, (int result), { Module.test.done = result; });
 // clang-format on

@@ -136,7 +136,13 @@ class Win32Backend : public ContractBackend {
     return Probe::FontSelections(w, window);
   }
 
-  std::uint64_t UptimeMs() override { return GetTickCount64(); }
+  // Not the tick count the widget set reads: the interrupt time since the system started
+  // (100-nanosecond units).
+  std::uint64_t UptimeMs() override {
+    ULONGLONG interruptTime = 0;
+    QueryUnbiasedInterruptTime(&interruptTime);
+    return interruptTime / 10000;
+  }
 };
 
 }  // namespace
