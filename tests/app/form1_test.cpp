@@ -10,22 +10,17 @@
 #include "gui/application.h"
 #include "gui/recording/recording_widgetset.h"
 #include "tests/support/form1_bounds.h"
-#include "tests/support/program_state.h"
+#include "tests/support/program_state_test.h"
 
 namespace {
 
 using gui::RecordingWidgetSet;
 using Op = RecordingWidgetSet::Op;
 
-class Form1Test : public ::testing::Test {
+class Form1Test : public tests::ProgramStateTest {
  protected:
-  // As the program starts: a clean field, and the stored layout required.
-  void SetUp() override {
-    tests::ResetProgramState();
-    gui::RequireDerivedFormResource = true;
-  }
   void TearDown() override {
-    tests::ResetProgramState();
+    ProgramStateTest::TearDown();
     Form1 = nullptr;
   }
 

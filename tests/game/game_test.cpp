@@ -12,7 +12,7 @@
 #include "game/field.h"
 #include "game/play.h"
 #include "gui/recording/recording_widgetset.h"
-#include "tests/support/program_state.h"
+#include "tests/support/program_state_test.h"
 
 namespace gui {
 void PrintTo(const RecordingWidgetSet::Call& c, std::ostream* os) {
@@ -61,10 +61,10 @@ std::vector<Cell> ExpectedItems(std::uint32_t tick) {
   return cells;
 }
 
-class GameTest : public ::testing::Test {
+class GameTest : public tests::ProgramStateTest {
  protected:
   void SetUp() override {
-    tests::ResetProgramState();
+    ProgramStateTest::SetUp();
     app.Scaled = true;
     widgets = &RecordingWidgetSet::StartOn(app, ppi);
     app.CreateForm(form);

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "gui/recording/recording_widgetset.h"
-#include "tests/support/program_state.h"
+#include "tests/support/program_state_test.h"
 
 namespace gui {
 namespace {
@@ -82,16 +82,14 @@ std::string Repeat(std::string_view text, int times) {
   return out;
 }
 
-class ApplicationTest : public ::testing::Test {
+class ApplicationTest : public tests::ProgramStateTest {
  protected:
   void SetUp() override {
-    tests::ResetProgramState();
-    RequireDerivedFormResource = true;
+    ProgramStateTest::SetUp();
     app.Scaled = true;
     widgets = &RecordingWidgetSet::StartOn(app);
     TProbeForm::layout = kGoodLayout;
   }
-  void TearDown() override { tests::ResetProgramState(); }
 
   std::string Replace(std::string_view from, std::string_view to) const {
     std::string s(kGoodLayout);

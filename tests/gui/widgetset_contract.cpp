@@ -92,7 +92,6 @@ class WidgetSetContract : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tests::ResetProgramState();
-    RequireDerivedFormResource = true;
     app = new TApplication;
     app->Scaled = true;
     app->Initialize(Backend().Create());

@@ -16,9 +16,10 @@
 #include "game/play.h"
 #include "gui/application.h"
 #include "gui/qt/qt_widgetset.h"
+#include "tests/gui/qt/offscreen.h"
 #include "tests/gui/qt/qt_probe.h"
 #include "tests/gui/widgetset_contract.h"
-#include "tests/gui/qt/offscreen.h"
+#include "tests/support/program_state_test.h"
 
 namespace gui::contract {
 namespace {
@@ -102,7 +103,9 @@ class QtBackend : public ContractBackend {
 
 // Qt redraws the unremembered picture from the paintings it keeps: only those that still
 // show, however long the game goes on, whatever the screen's pixels per inch.
-TEST(QtFieldTest, KeepsOnlyThePaintingsThatStillShow) {
+class QtFieldTest : public tests::ProgramStateTest {};
+
+TEST_F(QtFieldTest, KeepsOnlyThePaintingsThatStillShow) {
   TApplication app;
   app.Scaled = true;
   app.Initialize(std::make_unique<QtWidgetSet>());
