@@ -34,8 +34,8 @@
 #include "gui/application.h"
 #include "gui/qt/qt_widgetset.h"
 #include "gui/recording/recording_widgetset.h"
-#include "tests/gui/qt/qt_probe.h"
 #include "tests/gui/qt/offscreen.h"
+#include "tests/gui/qt/qt_probe.h"
 
 namespace {
 
