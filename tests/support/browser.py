@@ -60,9 +60,9 @@ class FirefoxElement:
         return self.driver.find_element(by, value, self)
 
     def center(self):
-        left, top, width, height = self.driver.command(
-            "run", "const r = arguments[0].getBoundingClientRect();"
-                   "return [r.left, r.top, r.width, r.height];", [{"element": self.number}])
+        left, top, width, height = self.driver.execute_script(
+            "const r = arguments[0].getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height];", self)
         return left + width / 2, top + height / 2
 
     def click(self):
@@ -78,7 +78,6 @@ class FirefoxDriver:
             ["node", FIREFOX_DRIVER, FIREFOX, str(dpr)] + ["%s=%s" % p for p in prefs],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.ids = itertools.count()
-        self.dpr = dpr
 
     def command(self, cmd, *args):
         number = next(self.ids)
@@ -151,9 +150,6 @@ class FirefoxDriver:
 
     def get_log(self, _kind):
         return self.command("log")
-
-    def click_at(self, x, y):
-        self.command("click", x, y)
 
     def move_to(self, x, y):
         self.command("move", x, y)
