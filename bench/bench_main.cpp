@@ -140,7 +140,7 @@ void BM_Soak_MillionClicks(benchmark::State& state) {
     constexpr long kClicks = 1'000'000;
     for (long i = 0; i < kClicks; ++i) {
       if (random() % 40 == 0) {
-        widgets->tick = random();
+        // Seeded from the clock, as in the program: this executable takes the Qt set's.
         widgets->calls.clear();
         widgets->Click(form->Button1->WidgetHandle());
         items.clear();

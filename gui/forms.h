@@ -147,9 +147,6 @@ class TForm : public TComponent {
   void Show();
   TComponent* FindComponent(std::string_view name) const;
   WindowHandle WidgetHandle() const { return handle_; }
-  // The platform's tick count, as the widget set the window lives on reads it: milliseconds
-  // since the system started, truncated to 32 bits (in a browser, since the page opened).
-  std::uint32_t TickCount() const { return widgets_->TickCount(); }
 
  private:
   friend class TApplication;

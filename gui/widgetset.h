@@ -56,8 +56,8 @@ class WidgetEvents {
 };
 
 // The one narrow interface between the backend-neutral class library and a platform.
-// Qt, Win32, the web page and a recording implementation for tests stand behind it. A widget set only
-// shows what it is told and reports what the user does; the class library decides.
+// Qt, Win32, the web page and a recording implementation for tests stand behind it. A widget set
+// only shows what it is told and reports what the user does; the class library decides.
 class WidgetSet {
  public:
   virtual ~WidgetSet() = default;
@@ -68,9 +68,6 @@ class WidgetSet {
   // Pixels per inch, in device pixels, of the screen at (left, top), a window's Left/Top;
   // <= 0 when unknown.
   virtual double ScreenPpi(int left, int top) = 0;
-  // Milliseconds since the system started, truncated to 32 bits; in a browser, since the page
-  // was opened (the page's clock, all a page can read).
-  virtual std::uint32_t TickCount() = 0;
 
   virtual WindowHandle NewWindow(const WindowDesc& desc) = 0;
   virtual ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) = 0;

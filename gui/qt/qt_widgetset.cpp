@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/platform/clock.h"
 #include "gui/platform/platform.h"
 #include "gui/qt/push_button.h"
 #include "gui/qt/window.h"
@@ -197,7 +198,8 @@ double QtWidgetSet::ScreenPpi(int left, int top) {
   return screen != nullptr ? screen->logicalDotsPerInch() * ScaleOf(screen) : 0.0;
 }
 
-std::uint32_t QtWidgetSet::TickCount() {
+// Counting time spent suspended too, as Windows' tick count does.
+std::uint32_t TickCount() {
   timespec ts{};
 #ifdef CLOCK_BOOTTIME
   clock_gettime(CLOCK_BOOTTIME, &ts);

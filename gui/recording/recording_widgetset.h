@@ -52,7 +52,9 @@ class RecordingWidgetSet : public WidgetSet {
   };
 
   double ppi = 96;
-  std::uint32_t tick = 0;
+  // The recording library's tick count (gui::TickCount()), one for the process, as the
+  // platform's is.
+  static inline std::uint32_t tick = 0;
   std::vector<Call> calls;
   // What exists: windows and controls by handle, each kind numbered from 0 in the order
   // created; a deleted window leaves with its controls.
@@ -70,7 +72,6 @@ class RecordingWidgetSet : public WidgetSet {
   void Close(WindowHandle window);
 
   double ScreenPpi(int, int) override { return ppi; }
-  std::uint32_t TickCount() override { return tick; }
   WindowHandle NewWindow(const WindowDesc& desc) override;
   ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) override;
   void ShowWindow(WindowHandle window) override;

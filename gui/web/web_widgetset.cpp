@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "gui/platform/clock.h"
 #include "gui/platform/platform.h"
 
 namespace gui {
@@ -332,7 +333,8 @@ double WebWidgetSet::ScreenPpi(int, int) {
   return kDesignPpi * JsDevicePixelRatio();
 }
 
-std::uint32_t WebWidgetSet::TickCount() {
+// The page's clock: milliseconds since the page was opened.
+std::uint32_t TickCount() {
   return JsTickCount();
 }
 

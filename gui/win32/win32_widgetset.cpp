@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "gui/platform/clock.h"
 #include "gui/platform/platform.h"
 
 namespace gui {
@@ -297,7 +298,7 @@ double Win32WidgetSet::ScreenPpi(int, int) {
   return ppi;
 }
 
-std::uint32_t Win32WidgetSet::TickCount() {
+std::uint32_t TickCount() {
   return ::GetTickCount();
 }
 

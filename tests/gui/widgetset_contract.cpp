@@ -19,6 +19,7 @@
 #include "app/form1.h"
 #include "game/field.h"
 #include "gui/application.h"
+#include "gui/platform/clock.h"
 #include "gui/scaling.h"
 #include "tests/support/form1_bounds.h"
 #include "tests/support/program_state.h"
@@ -243,9 +244,10 @@ TEST_F(WidgetSetContract, CanvasRefreshMakesTheNextPaintSelectTheFontAnew) {
 
 TEST_F(WidgetSetContract, TickCountIsMillisecondsSinceTheSystemStarted) {
   const auto uptime = static_cast<std::uint32_t>(Backend().UptimeMs());
-  const auto drift = static_cast<std::int32_t>(Widgets().TickCount() - uptime);
+  const std::uint32_t tick = gui::TickCount();
+  const auto drift = static_cast<std::int32_t>(tick - uptime);
   EXPECT_LT(std::abs(drift), 1000)
-      << "tick count " << Widgets().TickCount() << ", uptime " << uptime << " (both modulo 2^32)";
+      << "tick count " << tick << ", uptime " << uptime << " (both modulo 2^32)";
 }
 
 TEST_F(WidgetSetContract, GlyphLandsInItsCellsBox) {
