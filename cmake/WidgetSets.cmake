@@ -1,11 +1,12 @@
 # The widget sets the class library runs on, listed here and nowhere else. A set NAME lives
-# in gui/NAME/: widgetset.cmake, read here, finds what the set needs, names the folder of its
-# benchmarks (GRIDCOLLECT_WIDGETSET_BENCHMARKS) and defines
+# in gui/NAME/: widgetset.cmake, read here, finds what the set needs, adds the flags every
+# target built for its platform needs (to gridcollect_platform, below) and defines
 # gridcollect_widgetset_executable(target), which adds to an executable what the set needs
 # around it (its window icon, in the form the set hands the platform, and on Windows the
 # manifest); CMakeLists.txt builds the library gui_NAME (sources, libraries) and names it
-# gui_platform. And in tests/gui/NAME/, whose CMakeLists.txt adds its contract test runner,
-# what its tests need and the tests of the program on it.
+# gui_platform. In tests/gui/NAME/, whose CMakeLists.txt adds its contract test runner, what
+# its tests need and the tests of the program on it. And in bench/NAME/, its benchmarks, if
+# it has any.
 #
 #   qt     Qt 6: Linux, X11 and Wayland
 #   win32  native Win32: Windows (here cross-built with mingw-w64, tested under Wine)
@@ -27,4 +28,8 @@ if(NOT GRIDCOLLECT_WIDGETSET IN_LIST GRIDCOLLECT_WIDGETSETS)
   message(FATAL_ERROR "GRIDCOLLECT_WIDGETSET is \"${GRIDCOLLECT_WIDGETSET}\", which is no widget "
                       "set of the class library; the known ones are: ${known}")
 endif()
+# What every target built for the set's platform needs, ours (through gridcollect_options)
+# and the third-party code built here (googletest) alike; the set's widgetset.cmake fills it.
+add_library(gridcollect_platform INTERFACE)
+target_link_libraries(gridcollect_options INTERFACE gridcollect_platform)
 include("${PROJECT_SOURCE_DIR}/gui/${GRIDCOLLECT_WIDGETSET}/widgetset.cmake")

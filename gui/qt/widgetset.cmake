@@ -1,8 +1,6 @@
 # What the Qt 6 widget set needs of the project, read at its top level (cmake/WidgetSets.cmake):
 # Qt itself, which the executable's resources and the benchmarks use too, and the window icon.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
-# Its benchmarks.
-set(GRIDCOLLECT_WIDGETSET_BENCHMARKS "${PROJECT_SOURCE_DIR}/bench")
 # xcb, to ask an X display whether a window manager runs there and to give windows their icon,
 # and zlib, to unpack the icon.
 find_package(X11 REQUIRED)

@@ -1,14 +1,17 @@
 # What the web widget set needs of the project, read at its top level (cmake/WidgetSets.cmake):
-# emscripten's flags for every target, and the page around the program.
+# emscripten's flags, per target, and the page around the program.
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "the web widget set is built with emscripten: cmake --preset web")
 endif()
-# Its benchmarks.
-set(GRIDCOLLECT_WIDGETSET_BENCHMARKS "${PROJECT_SOURCE_DIR}/bench/web")
-# The core refuses a bad layout by throwing. Optimised for size, at link time too: the smaller
-# the WebAssembly, the sooner the browser has compiled it and the page shows.
-add_compile_options(-fexceptions -Oz -flto)
-add_link_options(-fexceptions -Oz -flto -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web)
+# Every target built for the page, googletest's too: C++ exceptions, for the core refuses a bad
+# layout by throwing, and a page's memory, which grows as needed.
+target_compile_options(gridcollect_platform INTERFACE -fexceptions)
+target_link_options(gridcollect_platform INTERFACE -fexceptions -sALLOW_MEMORY_GROWTH=1
+                    -sENVIRONMENT=web)
+# Our own code optimised for size, at link time too: the smaller the WebAssembly, the sooner
+# the browser has compiled it and the page shows.
+target_compile_options(gridcollect_options INTERFACE -Oz -flto)
+target_link_options(gridcollect_options INTERFACE -Oz -flto)
 
 # The page: one self-contained file, TARGET.html beside TARGET.js, with the script in the page,
 # the WebAssembly in it too, gzip-compressed (gzip -9n: no name or time inside) and

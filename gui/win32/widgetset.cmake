@@ -3,8 +3,6 @@ if(NOT WIN32)
   message(FATAL_ERROR "the Win32 widget set is built with a Windows toolchain (here mingw-w64: "
                       "cmake --preset windows); this build is for ${CMAKE_SYSTEM_NAME}")
 endif()
-# Its benchmarks.
-set(GRIDCOLLECT_WIDGETSET_BENCHMARKS "${PROJECT_SOURCE_DIR}/bench/win32")
 
 # The executable's resources (gridcollect.rc.in): the application manifest (common controls 6,
 # DPI awareness, UTF-8) and the icon, MAINICON, which is also the window icon. Made once, for

@@ -1,7 +1,7 @@
 // The plain Qt program the start-up benchmark starts beside gridcollect.
 #include <QApplication>
 
-#include "bench/plain_game.h"
+#include "bench/qt/plain_game.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

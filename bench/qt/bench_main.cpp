@@ -1,5 +1,5 @@
 // Benchmarks: one start and one step through our class library on the Qt widget set, beside
-// the same game in plain Qt (bench/plain_game.h), each maximised on a 1920 x 1080 screen at 96
+// the same game in plain Qt (plain_game.h), each maximised on a 1920 x 1080 screen at 96
 // pixels per inch, alone on it while it is measured (the other is hidden, so that nothing
 // covers the window measured and no repaint of it is dropped): Qt's offscreen platform by
 // default, or the X display in DISPLAY with --xcb (a desktop with a window manager, so that
@@ -10,7 +10,7 @@
 //                     --benchmark_enable_random_interleaving=true
 //
 // Prints each benchmark's time and then the ratio of ours to plain Qt (of the medians when
-// repeated). bench/run_benchmarks.py runs it both ways and the start-up benchmark.
+// repeated). run_benchmarks.py runs it both ways and the start-up benchmark.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,7 +29,7 @@
 #include <utility>
 
 #include "app/form1.h"
-#include "bench/plain_game.h"
+#include "bench/qt/plain_game.h"
 #include "game/field.h"
 #include "gui/application.h"
 #include "gui/qt/qt_widgetset.h"

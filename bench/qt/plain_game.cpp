@@ -1,4 +1,4 @@
-#include "bench/plain_game.h"
+#include "bench/qt/plain_game.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

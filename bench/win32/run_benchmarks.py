@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Start-up of the Windows program under Wine against a hand-written Win32 program with the
-same window, controls, manifest and icon (bench/win32/plain_win32_game.cpp): exec until the
+same window, controls, manifest and icon (plain_win32_game.cpp): exec until the
 maximised window is first painted with its controls, interleaved, on Xvfb with openbox and a
 Wine prefix of its own.
 
-    bench/run_wine_benchmarks.py [BUILD_DIR] [--runs N]
+    bench/win32/run_benchmarks.py [BUILD_DIR] [--runs N]
 
 BUILD_DIR is the Windows build (build/windows by default).
 """
@@ -16,10 +16,10 @@ import statistics
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+sys.path.insert(0, os.path.join(HERE, ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 from desktop import Desktop  # noqa: E402
-from run_benchmarks import BUTTONS, X11, first_paint, spread  # noqa: E402
+from first_paint import BUTTONS, X11, first_paint, spread  # noqa: E402
 
 PROGRAMS = {"gridcollect": ["app", "gridcollect.exe"],
             "plain Win32": ["bench", "win32", "plain_win32_game.exe"]}
@@ -36,7 +36,7 @@ def bootstrap_ratio(ours, anchor, rounds=2000):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("build", nargs="?", default=os.path.join(HERE, "..", "build", "windows"))
+    parser.add_argument("build", nargs="?", default=os.path.join(HERE, "..", "..", "build", "windows"))
     parser.add_argument("--runs", type=int, default=40)
     opts = parser.parse_args()
     programs = {name: ["wine", os.path.join(opts.build, *path)] for name, path in PROGRAMS.items()}

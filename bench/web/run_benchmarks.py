@@ -3,15 +3,15 @@
 medians, spreads and ratios:
 
 1. size: the page (everything inlined) next to the minimal page built with the same flags
-   (bench/web/minimal_page.cpp), and what in the page's WebAssembly takes the difference;
+   (minimal_page.cpp), and what in the page's WebAssembly takes the difference;
 2. open -> first paint of the controls (the page's first contentful paint), each open in a
    fresh browser process, page against the minimal page and against the same game in plain
-   JavaScript (bench/web/plain_game.html);
+   JavaScript (plain_game.html);
 3. a click on "right" -> the canvas updated (from the click event reaching the page to the
    handler having painted the two glyphs and set the tally), page against the same game in
-   plain JavaScript (bench/web/plain_game.html).
+   plain JavaScript (plain_game.html).
 
-    bench/run_web_benchmarks.py [BUILD_DIR] [--runs N] [--only size|start-up|clicks]
+    bench/web/run_benchmarks.py [BUILD_DIR] [--runs N] [--only size|start-up|clicks]
 
 BUILD_DIR is the web build (build/web by default). Runs with the system's Python (Selenium).
 """
@@ -28,7 +28,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 from browser import Browser  # noqa: E402
 from desktop import Processes  # noqa: E402
 
@@ -201,7 +201,7 @@ def fresh_first_paint(page):
 def startup(build, runs):
     pages = {"gridcollect": os.path.join(build, "app", "gridcollect.html"),
              "minimal page": os.path.join(build, "bench", "web", "minimal_page.html"),
-             "plain JavaScript": os.path.join(HERE, "web", "plain_game.html")}
+             "plain JavaScript": os.path.join(HERE, "plain_game.html")}
     results = {name: [] for name in pages}
     for _ in range(runs):
         order = list(pages)
@@ -247,7 +247,7 @@ def click_time(browser, page, count):
 def clicks(build, runs):
     results = interleaved(
         {"gridcollect": os.path.join(build, "app", "gridcollect.html"),
-         "plain JavaScript": os.path.join(HERE, "web", "plain_game.html")},
+         "plain JavaScript": os.path.join(HERE, "plain_game.html")},
         runs, lambda browser, page: click_time(browser, page, 2000))
     print("\nA click on \"right\" -> the canvas updated (µs, the mean of 2,000 clicks a run, %d "
           "interleaved runs each, headless Chromium):" % runs)
@@ -259,7 +259,7 @@ def clicks(build, runs):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("build", nargs="?", default=os.path.join(HERE, "..", "build", "web"))
+    parser.add_argument("build", nargs="?", default=os.path.join(HERE, "..", "..", "build", "web"))
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--only", choices=("size", "start-up", "clicks"))
     opts = parser.parse_args()
