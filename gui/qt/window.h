@@ -69,7 +69,7 @@ class Window : public QWidget {
   // The smallest logical rectangle that holds `device`.
   QRect Covering(const QRect& device) const;
 
-  friend class gui::QtWidgetSetProbe;  // tests read the counters below
+  friend class gui::QtWidgetSetProbe;  // tests read what is kept and selected
 
   int scale_;
   WindowHandle handle_;
@@ -77,7 +77,7 @@ class Window : public QWidget {
   QColor background_;
   PaintRecord record_;
   std::optional<Selected> selected_;
-  int fontSelections_ = 0;  // how often a font was selected for painting
+  int fontSelections_ = 0;  // how often a font was selected for painting, for tests
   WindowState state_;
   bool exposed_ = false;
 };

@@ -164,7 +164,7 @@ EM_JS(void, JsNewWindow, (std::uint32_t set, std::uint32_t window, const char* c
   main.appendChild(canvas);
   document.body.appendChild(main);
   const w = {main, canvas, ctx: canvas.getContext('2d'), dpr: globalThis.devicePixelRatio || 1,
-             controls: new Map(), font: 0, selections: 0};
+             controls: new Map(), font: 0};
   // Until the engine reports the canvas's size: the viewport's times the ratio.
   gc.fit(w, Math.round(innerWidth * w.dpr), Math.round(innerHeight * w.dpr));
   gc.watchSize(w);
@@ -245,7 +245,6 @@ EM_JS(void, JsPaintText, (std::uint32_t set, std::uint32_t window, int x, int y,
   if (w.font !== pixels) {
     ctx.font = pixels + 'px sans-serif';
     w.font = pixels;
-    w.selections++;
     w.measured = null;
   }
   // The text's box, measured once for the font selected.
@@ -272,10 +271,6 @@ EM_JS(void, JsRefreshWindow, (std::uint32_t set, std::uint32_t window), {
 
 EM_JS(void, JsRefreshCanvas, (std::uint32_t set, std::uint32_t window), {
   Module.gc.window(set, window).font = 0;
-});
-
-EM_JS(int, JsFontSelections, (std::uint32_t set, std::uint32_t window), {
-  return Module.gc.window(set, window).selections;
 });
 
 // The message shown in the page, over it, until the user presses OK.
@@ -403,11 +398,6 @@ void WebWidgetSet::RefreshWindow(WindowHandle window) {
 void WebWidgetSet::RefreshCanvas(WindowHandle window) {
   Check(window);
   JsRefreshCanvas(set_, static_cast<std::uint32_t>(window));
-}
-
-int WebWidgetSet::FontSelections(WindowHandle window) const {
-  Check(window);
-  return JsFontSelections(set_, static_cast<std::uint32_t>(window));
 }
 
 void WebWidgetSet::Run() {

@@ -44,12 +44,11 @@ class WebWidgetSet : public WidgetSet {
   void Clicked(ControlHandle control);
 
  private:
-  friend class WebWidgetSetProbe;  // tests read the counter below and the set's number
+  friend class WebWidgetSetProbe;  // tests read the set's number
 
   // Throw UnknownHandle when the handle names nothing.
   void Check(WindowHandle window) const { (void)windows_[window]; }
   void Check(ControlHandle control) const { (void)controls_[control]; }
-  int FontSelections(WindowHandle window) const;
 
   // The number the page's script keeps this set's windows and controls under, each by the
   // handle given here.

@@ -106,7 +106,6 @@ class Win32WidgetSet::Window {
   }
 
   HWND Hwnd() const { return hwnd_; }
-  int FontSelections() const { return fontSelections_; }
 
   // Creates a control after the existing ones, at its bounds: a new child window goes below
   // its siblings, and the dialog manager moves the focus through them in that order.
@@ -143,7 +142,6 @@ class Win32WidgetSet::Window {
       if (canvasFont_ != nullptr) DeleteObject(canvasFont_);
       canvasFont_ = next;
       canvasFontPixels_ = font.pixels;
-      ++fontSelections_;
     }
     SetTextColor(dc, Ref(font.color));
     SetBkColor(dc, Ref(brush));
@@ -261,7 +259,6 @@ class Win32WidgetSet::Window {
   HFONT controlFont_;           // the font its controls use
   HFONT canvasFont_ = nullptr;  // selected into its own DC for painting
   int canvasFontPixels_ = 0;
-  int fontSelections_ = 0;         // how often a font was selected for painting
   HWND focus_ = nullptr;           // the control that had the focus when it was deactivated
   std::vector<Control> controls_;  // by control id, from kFirstControlId
 };
@@ -304,10 +301,6 @@ std::uint32_t TickCount() {
 
 HWND Win32WidgetSet::Hwnd(WindowHandle window) const {
   return Find(window).Hwnd();
-}
-
-int Win32WidgetSet::FontSelections(WindowHandle window) const {
-  return Find(window).FontSelections();
 }
 
 WindowHandle Win32WidgetSet::NewWindow(const WindowDesc& desc) {

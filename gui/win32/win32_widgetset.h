@@ -53,10 +53,9 @@ class Win32WidgetSet : public WidgetSet {
   // For the test seam.
   HWND Hwnd(WindowHandle window) const;
   HWND Hwnd(ControlHandle control) const { return Find(control).hwnd; }
-  int FontSelections(WindowHandle window) const;
 
-  HandleTable<WindowHandle, std::unique_ptr<Window>> windows_;  // the first is the main window
-  HandleTable<ControlHandle, Control> controls_;                // gone with their window
+  HandleTable<WindowHandle, std::unique_ptr<Window>> windows_;
+  HandleTable<ControlHandle, Control> controls_;  // gone with their window
 };
 
 }  // namespace gui

@@ -234,12 +234,16 @@ TEST_F(WidgetSetContract, PaintedBoxFollowsTheFontSize) {
 TEST_F(WidgetSetContract, CanvasRefreshMakesTheNextPaintSelectTheFontAnew) {
   const WindowHandle window = Form1->WidgetHandle();
   Widgets().PaintText(window, 300, 60, "#", Font12(clBlue), clWhite);
-  const int selected = Backend().FontSelections(Widgets(), window);
+  const auto selected = Backend().SelectedFont(Widgets(), window);
+  ASSERT_TRUE(selected.has_value()) << "painting selects a font";
   Widgets().PaintText(window, 330, 60, "#", Font12(clBlack), clWhite);
-  EXPECT_EQ(Backend().FontSelections(Widgets(), window), selected) << "the font stays selected";
+  EXPECT_EQ(Backend().SelectedFont(Widgets(), window), selected) << "the font stays selected";
   Widgets().RefreshCanvas(window);
+  EXPECT_EQ(Backend().SelectedFont(Widgets(), window), std::nullopt) << "the refresh drops it";
   Widgets().PaintText(window, 360, 60, "#", Font12(clBlue), clWhite);
-  EXPECT_EQ(Backend().FontSelections(Widgets(), window), selected + 1);
+  const auto anew = Backend().SelectedFont(Widgets(), window);
+  ASSERT_TRUE(anew.has_value()) << "the next paint selects a font";
+  EXPECT_NE(anew, selected) << "anew";
 }
 
 TEST_F(WidgetSetContract, TickCountIsMillisecondsSinceTheSystemStarted) {

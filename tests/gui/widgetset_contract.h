@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ class ContractBackend {
   virtual void Maximize(WidgetSet& widgets, WindowHandle window) = 0;
   // The next message box the widget set shows: its text goes to `text` and it is closed.
   virtual void CloseNextMessageBox(std::string& text) = 0;
-  // How often a font has been selected for painting on the window.
-  virtual int FontSelections(WidgetSet& widgets, WindowHandle window) = 0;
+  // The font selected for painting on the window, as a value that names that selection: the
+  // same while it stays selected, another once a font is selected anew; empty while none is.
+  virtual std::optional<std::uint64_t> SelectedFont(WidgetSet& widgets, WindowHandle window) = 0;
   // Milliseconds since the system started (in a browser, since the page opened), from a
   // clock of the system's other than the one the widget set reads.
   virtual std::uint64_t UptimeMs() = 0;

@@ -90,8 +90,8 @@ class QtBackend : public ContractBackend {
     poll->start(20);
   }
 
-  int FontSelections(WidgetSet& w, WindowHandle window) override {
-    return Probe::FontSelections(w, window);
+  std::optional<std::uint64_t> SelectedFont(WidgetSet& w, WindowHandle window) override {
+    return Probe::SelectedFont(w, window);
   }
 
   std::uint64_t UptimeMs() override {

@@ -1,9 +1,11 @@
 #pragma once
 
-// The Qt widget set's test seam: the widgets behind its handles and the counters its
-// windows keep, for tests and benchmarks that look at what is on screen.
+// The Qt widget set's test seam: the widgets behind its handles, what its windows keep and
+// the font they have selected, for tests and benchmarks that look at what is on screen.
 
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 
 #include "gui/qt/qt_widgetset.h"
 #include "gui/qt/window.h"
@@ -18,9 +20,12 @@ class QtWidgetSetProbe {
   static QWidget& Control(WidgetSet& widgets, ControlHandle control) {
     return Qt(widgets).Control(control);
   }
-  // How often a font has been selected for painting on the window.
-  static int FontSelections(WidgetSet& widgets, WindowHandle window) {
-    return Window(widgets, window).fontSelections_;
+  // The font selected for painting on the window, named by how many were selected before it;
+  // empty while none is. (Qt tells nothing of a font's creation: the window counts them.)
+  static std::optional<std::uint64_t> SelectedFont(WidgetSet& widgets, WindowHandle window) {
+    const qt::Window& w = Window(widgets, window);
+    if (!w.selected_) return std::nullopt;
+    return w.fontSelections_;
   }
   // How many of the paintings since the window was last blanked it keeps.
   static std::size_t KeptPaintings(WidgetSet& widgets, WindowHandle window) {

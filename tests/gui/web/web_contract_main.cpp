@@ -186,8 +186,8 @@ class WebBackend : public ContractBackend {
     JsWatchForMessageBox();
   }
 
-  int FontSelections(WidgetSet& w, WindowHandle window) override {
-    return WebWidgetSetProbe::FontSelections(w, window);
+  std::optional<std::uint64_t> SelectedFont(WidgetSet& w, WindowHandle window) override {
+    return WebWidgetSetProbe::SelectedFont(w, window);
   }
 
   std::uint64_t UptimeMs() override { return static_cast<std::uint64_t>(JsPageClock()); }

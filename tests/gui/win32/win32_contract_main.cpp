@@ -132,8 +132,8 @@ class Win32Backend : public ContractBackend {
     });
   }
 
-  int FontSelections(WidgetSet& w, WindowHandle window) override {
-    return Probe::FontSelections(w, window);
+  std::optional<std::uint64_t> SelectedFont(WidgetSet& w, WindowHandle window) override {
+    return Probe::SelectedFont(w, window);
   }
 
   // Not the tick count the widget set reads: the interrupt time since the system started

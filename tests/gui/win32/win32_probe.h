@@ -1,7 +1,10 @@
 #pragma once
 
-// The Win32 widget set's test seam: the native windows behind its handles and the counter
-// its windows keep, for tests that look at what is on screen.
+// The Win32 widget set's test seam: the native windows behind its handles and the font
+// selected into their device contexts, for tests that look at what is on screen.
+
+#include <cstdint>
+#include <optional>
 
 #include "gui/win32/win32_widgetset.h"
 
@@ -13,9 +16,15 @@ class Win32WidgetSetProbe {
   static HWND Hwnd(WidgetSet& widgets, ControlHandle control) {
     return Win32(widgets).Hwnd(control);
   }
-  // How often a font has been selected for painting on the window.
-  static int FontSelections(WidgetSet& widgets, WindowHandle window) {
-    return Win32(widgets).FontSelections(window);
+  // The font selected into the window's own device context, by its handle; empty while the
+  // system's font is.
+  static std::optional<std::uint64_t> SelectedFont(WidgetSet& widgets, WindowHandle window) {
+    HWND hwnd = Hwnd(widgets, window);
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
+    ReleaseDC(hwnd, dc);
+    if (font == GetStockObject(SYSTEM_FONT)) return std::nullopt;
+    return reinterpret_cast<std::uintptr_t>(font);
   }
 
  private:
