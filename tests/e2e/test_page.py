@@ -137,6 +137,16 @@ class PageTest(unittest.TestCase):
             self.assertTrue(s.items(s.shot()))
             self.assertEqual(s.edit_text(), "1")
 
+    @unittest.skipIf(BROWSER != "chromium", "only Chromium's CDP runs a script before the page's")
+    def test_plays_where_the_browser_has_no_base64_decoder_of_its_own(self):
+        # As in browsers older than Uint8Array.fromBase64: the page decodes atob's text itself.
+        with Browser(BROWSER) as browser:
+            browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                           {"source": "delete Uint8Array.fromBase64;"})
+            s = PageSession(browser)
+            self.assertFalse(s.driver.execute_script("return 'fromBase64' in Uint8Array"))
+            start_a_game(self, s, wait_for)
+
     @unittest.skipIf(BROWSER == "firefox", UNFOCUSED)
     def test_keyboard(self):
         from selenium.webdriver.common.keys import Keys
