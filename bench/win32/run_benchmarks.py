@@ -37,7 +37,7 @@ def bootstrap_ratio(ours, anchor, rounds=2000):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default=os.path.join(HERE, "..", "..", "build", "windows"))
-    parser.add_argument("--runs", type=int, default=40)
+    parser.add_argument("--runs", type=int, default=120)
     opts = parser.parse_args()
     programs = {name: ["wine", os.path.join(opts.build, *path)] for name, path in PROGRAMS.items()}
     times = {name: [] for name in programs}
