@@ -1,6 +1,6 @@
-"""What the desktop start-up benchmarks share: the stored buttons, just enough of Xlib to find
-a program's window and read its pixels, the time from exec to a first painted window, and how
-samples are summarised."""
+"""What the benchmark scripts share: for the desktop's, the stored buttons, just enough of
+Xlib to find a program's window and read its pixels, and the time from exec to a first painted
+window; for all of them, how samples are summarised."""
 
 import ctypes
 import ctypes.util
@@ -156,7 +156,7 @@ def first_paint(x11, desktop, command, dpi, then=None, button=None):
         proc.wait()
 
 
-def spread(values):
+def spread(values, digits=1):
     q = statistics.quantiles(values, n=4)
-    return "median %.1f (quartiles %.1f-%.1f, range %.1f-%.1f)" % (
-        statistics.median(values), q[0], q[2], min(values), max(values))
+    return "median {1:.{0}f} (quartiles {2:.{0}f}-{3:.{0}f}, range {4:.{0}f}-{5:.{0}f})".format(
+        digits, statistics.median(values), q[0], q[2], min(values), max(values))

@@ -28,17 +28,13 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 from browser import Browser  # noqa: E402
 from desktop import Processes  # noqa: E402
+from first_paint import spread  # noqa: E402
 
 wait_for = Processes.wait_for
-
-
-def spread(values):
-    q = statistics.quantiles(values, n=4)
-    return "median %.2f (quartiles %.2f-%.2f, range %.2f-%.2f)" % (
-        statistics.median(values), q[0], q[2], min(values), max(values))
 
 
 def leb(data, at):
@@ -211,7 +207,7 @@ def startup(build, runs):
     print("\nOpen -> first paint of the controls (first contentful paint, ms, a fresh headless "
           "Chromium per open, %d interleaved runs each):" % runs)
     for name, times in results.items():
-        print("  %-16s %s" % (name, spread(times)))
+        print("  %-16s %s" % (name, spread(times, digits=2)))
     ours = statistics.median(results["gridcollect"])
     for anchor in ("minimal page", "plain JavaScript"):
         print("  ratio gridcollect / %s: %.3f" % (anchor, ours / statistics.median(results[anchor])))
@@ -252,7 +248,7 @@ def clicks(build, runs):
     print("\nA click on \"right\" -> the canvas updated (µs, the mean of 2,000 clicks a run, %d "
           "interleaved runs each, headless Chromium):" % runs)
     for name, times in results.items():
-        print("  %-16s %s" % (name, spread(times)))
+        print("  %-16s %s" % (name, spread(times, digits=2)))
     print("  ratio gridcollect / plain JavaScript: %.3f" % (
         statistics.median(results["gridcollect"]) / statistics.median(results["plain JavaScript"])))
 

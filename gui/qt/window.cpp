@@ -70,7 +70,11 @@ QRect Window::Covering(const QRect& device) const {
 }
 
 void Window::ShowWindow() {
-  GiveProgramIcon(*this);
+  // Once for each native window: it keeps the icon while hidden and shown again.
+  if (winId() != iconGiven_) {
+    GiveProgramIcon(*this);
+    iconGiven_ = winId();
+  }
   switch (state_) {
     case WindowState::Maximized:
       // With no window manager to maximise it (a kiosk, a bare X server), the window covers

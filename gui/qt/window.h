@@ -80,6 +80,7 @@ class Window : public QWidget {
   int fontSelections_ = 0;  // how often a font was selected for painting, for tests
   WindowState state_;
   bool exposed_ = false;
+  WId iconGiven_ = 0;  // the native window the program's icon was given to
 };
 
 }  // namespace gui::qt

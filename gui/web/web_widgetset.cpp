@@ -72,7 +72,8 @@ EM_JS(void, JsSetUp, (), {
     }
     return w.clip;
   };
-  gc.place = (w, control, left, top, width, height) => {
+  gc.place = (control, left, top, width, height) => {
+    const w = control.window;
     control.bounds = [left, top, width, height];
     w.clip = null;
     Object.assign(control.element.style, {
@@ -190,7 +191,7 @@ EM_JS(void, JsNewControl, (std::uint32_t set, std::uint32_t window, std::uint32_
   Object.assign(element.style, {position: 'absolute', boxSizing: 'border-box', margin: '0',
                                 fontSize: fontPixels / w.dpr + 'px'});
   const control = {element, window: w};
-  gc.place(w, control, left, top, width, height);
+  gc.place(control, left, top, width, height);
   gc.sets.get(set).controls.set(handle, control);
   w.controls.set(handle, control);
   w.main.appendChild(element);
@@ -230,8 +231,7 @@ EM_JS(void, JsSetControlText, (std::uint32_t set, std::uint32_t control, const c
 
 EM_JS(void, JsSetControlBounds, (std::uint32_t set, std::uint32_t control, int left, int top,
                                  int width, int height), {
-  const c = Module.gc.control(set, control);
-  Module.gc.place(c.window, c, left, top, width, height);
+  Module.gc.place(Module.gc.control(set, control), left, top, width, height);
 });
 
 // Opaque text: the character box in the brush colour, then the glyphs, clipped to the

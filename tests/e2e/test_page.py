@@ -2,7 +2,8 @@
 page, driven with the mouse and the keyboard through WebDriver and checked from screenshots.
 
     GRIDCOLLECT_BROWSER=chromium|webkit|firefox GRIDCOLLECT_PAGE=gridcollect.html \
-    GRIDCOLLECT_REFUSED_PAGE=refused_layout.html test_page.py [-v] [CLASS]
+    GRIDCOLLECT_REFUSED_PAGE=refused_layout.html GRIDCOLLECT_RATIOS="1 2" \
+    test_page.py [-v] [CLASS]
 
 Runs with the system's Python, which has Selenium."""
 
@@ -20,9 +21,8 @@ from game import (BOUNDS, CAPTIONS, CELL, is_black, is_blue, start_a_game,  # no
 BROWSER = os.environ.get("GRIDCOLLECT_BROWSER", "chromium")
 PAGE = os.environ.get("GRIDCOLLECT_PAGE", "gridcollect.html")
 REFUSED_PAGE = os.environ.get("GRIDCOLLECT_REFUSED_PAGE", "refused_layout.html")
-# The device pixel ratios the page is opened at: WebKit takes whole ones only; Chromium's
-# fractional ones are those laptops ship with.
-RATIOS = {"chromium": (1, 1.25, 1.5, 1.75, 2), "webkit": (1, 2), "firefox": (1, 1.5, 2)}[BROWSER]
+# The device pixel ratios the page is opened at, the browser's in tests/gui/web/CMakeLists.txt.
+RATIOS = [float(r) for r in os.environ.get("GRIDCOLLECT_RATIOS", "1").split()]
 # Firefox driven over WebDriver BiDi never gives the page the system's focus
 # (document.hasFocus() stays false, headless or on an X display), so there it draws no focus
 # ring and Space presses no focused button; the contract suite checks the ring's place.
