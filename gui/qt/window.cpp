@@ -70,10 +70,11 @@ QRect Window::Covering(const QRect& device) const {
 }
 
 void Window::ShowWindow() {
-  // Once for each native window: it keeps the icon while hidden and shown again.
-  if (winId() != iconGiven_) {
+  // Once for each native window, which keeps the icon while hidden and shown again; asked
+  // without making one, which only X11 needs before the window shows.
+  if (internalWinId() == 0 || internalWinId() != iconGiven_) {
     GiveProgramIcon(*this);
-    iconGiven_ = winId();
+    iconGiven_ = internalWinId();
   }
   switch (state_) {
     case WindowState::Maximized:
