@@ -166,8 +166,10 @@ EM_JS(void, JsNewWindow, (std::uint32_t set, std::uint32_t window, const char* c
   document.body.appendChild(main);
   const w = {main, canvas, ctx: canvas.getContext('2d'), dpr: globalThis.devicePixelRatio || 1,
              controls: new Map(), font: 0};
-  // Until the engine reports the canvas's size: the viewport's times the ratio.
-  gc.fit(w, Math.round(innerWidth * w.dpr), Math.round(innerHeight * w.dpr));
+  // Until the engine reports the canvas's size: the viewport's times the ratio. A new canvas
+  // holds nothing to keep, and takes its pixels at its first paint.
+  canvas.width = Math.round(innerWidth * w.dpr);
+  canvas.height = Math.round(innerHeight * w.dpr);
   gc.watchSize(w);
   gc.sets.get(set).windows.set(window, w);
   document.title = name;
