@@ -19,7 +19,6 @@ BUILD_DIR is the web build (build/web by default). Runs with the system's Python
 import argparse
 import base64
 import collections
-import gzip
 import os
 import random
 import re
@@ -136,11 +135,10 @@ def part_of(demangled):
 
 
 def wasm_of_page(page):
-    """The WebAssembly a page holds (gzip-compressed and base64-encoded), and how many bytes
-    of the page hold it."""
+    """The WebAssembly a page holds (base64-encoded), and how many bytes of the page hold it."""
     text = open(page).read()
     match = re.search(r'id="gridcollect-wasm">([A-Za-z0-9+/=]+)<', text)
-    return gzip.decompress(base64.b64decode(match.group(1))), len(match.group(1))
+    return base64.b64decode(match.group(1)), len(match.group(1))
 
 
 def sizes(build):
@@ -152,9 +150,9 @@ def sizes(build):
         total, total / 1024, anchor, total - anchor))
     wasm, inlined = wasm_of_page(page)
     minimal_wasm, minimal_inlined = wasm_of_page(minimal)
-    print("  of the page: WebAssembly %d bytes, %d as gzip and base64; script and page %d" % (
+    print("  of the page: WebAssembly %d bytes, %d as base64; script and page %d" % (
         len(wasm), inlined, total - inlined))
-    print("  of the minimal page: WebAssembly %d bytes, %d as gzip and base64; script and page %d"
+    print("  of the minimal page: WebAssembly %d bytes, %d as base64; script and page %d"
           % (len(minimal_wasm), minimal_inlined, anchor - minimal_inlined))
     named = os.path.join(build, "bench", "web", "gridcollect_named.wasm")
     functions = function_sizes(open(named, "rb").read())

@@ -3,33 +3,51 @@
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "the web widget set is built with emscripten: cmake --preset web")
 endif()
-# Every target built for the page, googletest's too: C++ exceptions, for the core refuses a bad
-# layout by throwing, and a page's memory, which grows as needed.
-target_compile_options(gridcollect_platform INTERFACE -fexceptions)
-target_link_options(gridcollect_platform INTERFACE -fexceptions -sALLOW_MEMORY_GROWTH=1
-                    -sENVIRONMENT=web)
+# C++ exceptions, for the core refuses a bad layout by throwing: by default WebAssembly's own,
+# which the browser runs without a call out to JavaScript around every call that may throw,
+# in a smaller program. A program that waits for JavaScript through Asyncify (the contract
+# runner) cannot have those in this emscripten (3.1.6): it is built on its own with
+# emscripten's JavaScript-based ones (GRIDCOLLECT_WEB_EXCEPTIONS=js; tests/gui/web).
+set(GRIDCOLLECT_WEB_EXCEPTIONS wasm CACHE STRING
+    "How the page's C++ exceptions are thrown: wasm, or js for a program built with Asyncify")
+set_property(CACHE GRIDCOLLECT_WEB_EXCEPTIONS PROPERTY STRINGS wasm js)
+if(GRIDCOLLECT_WEB_EXCEPTIONS STREQUAL "wasm")
+  set(exceptions -fwasm-exceptions)
+elseif(GRIDCOLLECT_WEB_EXCEPTIONS STREQUAL "js")
+  set(exceptions -fexceptions)
+else()
+  message(FATAL_ERROR "GRIDCOLLECT_WEB_EXCEPTIONS is \"${GRIDCOLLECT_WEB_EXCEPTIONS}\": "
+                      "it is wasm or js")
+endif()
+# Every target built for the page, googletest's too: the exceptions, a page's memory, which
+# grows as needed, and emscripten's smaller allocator (a program this size allocates little).
+target_compile_options(gridcollect_platform INTERFACE ${exceptions})
+target_link_options(gridcollect_platform INTERFACE ${exceptions} -sALLOW_MEMORY_GROWTH=1
+                    -sENVIRONMENT=web -sMALLOC=emmalloc)
 # Our own code optimised for size, at link time too: the smaller the WebAssembly, the sooner
-# the browser has compiled it and the page shows.
-target_compile_options(gridcollect_options INTERFACE -Oz -flto)
-target_link_options(gridcollect_options INTERFACE -Oz -flto)
+# the browser has compiled it and the page shows. With inlining, which emscripten turns off
+# at -Oz unless asked: the browser compiles each function as it is first called, and at
+# start-up the many small ones cost more than the bytes they save.
+target_compile_options(gridcollect_options INTERFACE -Oz -flto -finline-functions)
+target_link_options(gridcollect_options INTERFACE -Oz -flto -finline-functions)
 
 # The page: one self-contained file, TARGET.html beside TARGET.js, with the script in the page,
-# the WebAssembly in it too, gzip-compressed (gzip -9n: no name or time inside) and
-# base64-encoded (a third of its size as base64 alone), and the icon as its favicon, so that
-# it plays from disk (file://) or from any static web server, with nothing beside it.
+# the WebAssembly in it too, base64-encoded, which the page decodes and compiles while it is
+# read, before its first paint, and the icon as its favicon, so that it plays from disk
+# (file://) or from any static web server, with nothing beside it.
 function(gridcollect_widgetset_executable target)
   set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
   set(wasm "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm")
-  set(packed "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm.gz.base64")
+  set(encoded "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm.base64")
   set(template "${PROJECT_SOURCE_DIR}/gui/web/page.html.in")
   set(icon "${PROJECT_SOURCE_DIR}/art/hicolor/32x32/apps/gridcollect.png")
   add_custom_command(OUTPUT "${page}"
-    COMMAND sh -c "gzip -9n -c \"$1\" | base64 -w 0 > \"$2\"" sh "${wasm}" "${packed}"
-    COMMAND "${CMAKE_COMMAND}" -DSCRIPT=$<TARGET_FILE:${target}> -DWASM=${packed}
+    COMMAND sh -c "base64 -w 0 \"$1\" > \"$2\"" sh "${wasm}" "${encoded}"
+    COMMAND "${CMAKE_COMMAND}" -DSCRIPT=$<TARGET_FILE:${target}> -DWASM=${encoded}
             -DPAGE=${page} -DTEMPLATE=${template} -DICON=${icon}
             -P "${PROJECT_SOURCE_DIR}/gui/web/make_page.cmake"
     DEPENDS ${target} "${template}" "${icon}" "${PROJECT_SOURCE_DIR}/gui/web/make_page.cmake"
-    BYPRODUCTS "${packed}"
+    BYPRODUCTS "${encoded}"
     COMMENT "Making the page ${target}.html"
     VERBATIM)
   add_custom_target(${target}_page ALL DEPENDS "${page}")

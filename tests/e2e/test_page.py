@@ -147,6 +147,26 @@ class PageTest(unittest.TestCase):
             self.assertFalse(s.driver.execute_script("return 'fromBase64' in Uint8Array"))
             start_a_game(self, s, wait_for)
 
+    @unittest.skipIf(BROWSER != "chromium", "only Chromium's CDP runs a script before the page's")
+    def test_an_engine_that_cannot_compile_the_program_gets_a_sentence(self):
+        # As an engine without WebAssembly's exceptions: compiling the program fails.
+        with Browser(BROWSER) as browser:
+            browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+                "source": "WebAssembly.Module = function () {"
+                          "  throw new WebAssembly.CompileError('no exception handling'); };"})
+            browser.open(PAGE)
+            wait_for(lambda: "This page needs a newer browser." in
+                     browser.driver.execute_script("return document.body.innerText"),
+                     "the page to say what it needs")
+            self.assertEqual(browser.driver.execute_script(
+                "return document.querySelectorAll('main, button, input').length"), 0)
+            self.assertEqual(browser.driver.title, "gridcollect")
+            errors = [e["message"] for e in browser.driver.get_log("browser")
+                      if e["level"] == "SEVERE"]
+            self.assertEqual(len(errors), 1, errors)
+            self.assertIn("cannot start the program: CompileError: no exception handling",
+                          errors[0])
+
     @unittest.skipIf(BROWSER == "firefox", UNFOCUSED)
     def test_keyboard(self):
         from selenium.webdriver.common.keys import Keys
