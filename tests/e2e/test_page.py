@@ -86,6 +86,8 @@ def page(dpr=1):
 
 class PageTest(unittest.TestCase):
     def test_opens_white_titled_and_laid_out_from_disk_alone(self):
+        # One file, small enough to open about as soon as a plain page.
+        self.assertLessEqual(os.path.getsize(PAGE), 120 * 1024)
         for dpr in RATIOS:
             with self.subTest(dpr=dpr), page(dpr) as s:
                 self.assertEqual(s.driver.title, "Form1")
