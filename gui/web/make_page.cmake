@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Run with -P: writes PAGE from TEMPLATE with SCRIPT (the program's JavaScript) in its
-# <script>, WASM (its WebAssembly, base64-encoded) beside it and ICON (a
-# PNG) as its favicon, percent-encoded.
+# <script>, WASM (its WebAssembly, base64-encoded) beside it and ICON (a PNG) as its favicon,
+# percent-encoded.
 file(READ "${SCRIPT}" script)
 string(FIND "${script}" "</script" closing)
 if(NOT closing EQUAL -1)
