@@ -26,10 +26,11 @@ target_link_options(gridcollect_platform INTERFACE ${exceptions} -sALLOW_MEMORY_
                     -sENVIRONMENT=web -sMALLOC=emmalloc)
 # Our own code optimised for size, at link time too: the smaller the WebAssembly, the sooner
 # the browser has compiled it and the page shows. With inlining, which emscripten turns off
-# at -Oz unless asked: the browser compiles each function as it is first called, and at
-# start-up the many small ones cost more than the bytes they save.
+# at -Oz unless asked (when compiling; what is inlined at link time follows from that): the
+# browser compiles each function as it is first called, and at start-up the many small ones
+# cost more than the bytes they save.
 target_compile_options(gridcollect_options INTERFACE -Oz -flto -finline-functions)
-target_link_options(gridcollect_options INTERFACE -Oz -flto -finline-functions)
+target_link_options(gridcollect_options INTERFACE -Oz -flto)
 
 # The page: one self-contained file, TARGET.html beside TARGET.js, with the script in the page,
 # the WebAssembly in it too, base64-encoded, which the page decodes and compiles while it is
