@@ -157,7 +157,9 @@ EM_JS(void, JsNewWindow, (std::uint32_t set, std::uint32_t window, const char* c
   const name = gc.text(caption, length);
   const main = document.createElement('main');
   main.setAttribute('aria-label', name);
-  main.style.cssText = 'position:fixed;left:0;top:0;right:0;bottom:0;overflow:hidden;' +
+  // Clipped, not hidden: a hidden overflow still scrolls to bring a focused control into view,
+  // moving the field with it.
+  main.style.cssText = 'position:fixed;left:0;top:0;right:0;bottom:0;overflow:clip;' +
                        'background:' + gc.colour(colour);
   main.hidden = true;
   const canvas = document.createElement('canvas');
@@ -201,6 +203,8 @@ EM_JS(void, JsNewControl, (std::uint32_t set, std::uint32_t window, std::uint32_
 
 EM_JS(void, JsShowWindow, (std::uint32_t set, std::uint32_t window, int shown), {
   const w = Module.gc.window(set, window);
+  // Shown again, a window has repainted itself: blank, as on the desktop.
+  if (shown && w.main.hidden) Module.gc.blank(w);
   w.main.hidden = !shown;
   // The focus starts on the first control, as in a dialog, and shows there from the start
   // (Firefox shows it on a control focused by a script only when asked).

@@ -196,6 +196,37 @@ class PageTest(unittest.TestCase):
             wait_for(lambda: s.marker_cell() == (2, 3), "the marker back at (2, 3)")
             self.assertEqual(s.edit_text(), "0")
 
+    def test_focus_never_moves_the_field(self):
+        # Viewports too short or too narrow for the controls, as on a laptop or a phone held
+        # sideways, and a control out of view given the focus there.
+        cases = [((1280, 450), "up"), ((1280, 560), "down"), ((600, 720), "right"),
+                 ((844, 390), "start")]
+        with page() as s:
+            for size, name in cases:
+                with self.subTest(viewport=size, focused=name):
+                    s.b.set_viewport(*size)
+                    s.driver.execute_script("arguments[0].focus()", s.elements[name])
+                    s.driver.execute_script("arguments[0].click()", s.elements["start"])
+                    wait_for(lambda: s.marker_cell() == (2, 2), "the marker at (2, 2) on screen")
+                    s.driver.execute_script("arguments[0].click()", s.elements["right"])
+                    wait_for(lambda: s.marker_cell() == (3, 2), "the marker at (3, 2) on screen")
+                    left, top, _, _ = s.controls[name]
+                    self.assertEqual(s.driver.execute_script(
+                        "const r = arguments[0].getBoundingClientRect();"
+                        "return [r.left, r.top];", s.elements[name]),
+                        [left / s.b.dpr, top / s.b.dpr], "the control where the layout puts it")
+        if BROWSER == "firefox":
+            return  # UNFOCUSED
+        from selenium.webdriver.common.keys import Keys
+        with page() as s:
+            # The keyboard alone, with "up" below the viewport's edge: Space on "start", Tab to
+            # "up" and Space.
+            s.b.set_viewport(1280, 450)
+            s.keys(Keys.SPACE)
+            wait_for(lambda: s.marker_cell() == (2, 2), "Space on \"start\" to start a game")
+            s.keys(Keys.TAB, Keys.SPACE)
+            wait_for(lambda: s.marker_cell() == (2, 1), "Space on \"up\": the marker at (2, 1)")
+
     def test_hidden_then_shown_blanks_the_field_and_keeps_the_game(self):
         with page() as s:
             s.press("start")

@@ -179,6 +179,14 @@ class WidgetSetContract : public ::testing::Test {
     return shot;
   }
 
+  // Conditions for GrabWhen: the pixels are, or are not, those of `p`.
+  static auto Is(const Pixels& p) {
+    return [&p](const Pixels& shot) { return shot == p; };
+  }
+  static auto IsNot(const Pixels& p) {
+    return [&p](const Pixels& shot) { return !(shot == p); };
+  }
+
   static inline TApplication* app = nullptr;
   Pixels blank;
 };
@@ -284,7 +292,7 @@ TEST_F(WidgetSetContract, LastPaintWins) {
   game::PaintCell(Form1->Canvas, clBlue, 10, 3);
   game::PaintCell(Form1->Canvas, clBlack, 10, 3);
   game::PaintCell(Form1->Canvas, clWhite, 10, 3);
-  EXPECT_TRUE(Grab() == blank);
+  EXPECT_TRUE(GrabWhen(Is(blank)) == blank);
 
   // Vertically neighbouring boxes overlap: the white box painted last covers the top of
   // the black one below it.
@@ -381,9 +389,24 @@ TEST_F(WidgetSetContract, FocusedControlCoversOnlyItsRectangle) {
 
 TEST_F(WidgetSetContract, RefreshBlanksTheField) {
   for (int c = 0; c < 20; ++c) game::PaintCell(Form1->Canvas, clBlue, c, c);
-  ASSERT_FALSE(Grab() == blank);
+  ASSERT_FALSE(GrabWhen(IsNot(blank)) == blank);
   Form1->Refresh();
-  EXPECT_TRUE(Grab() == blank);
+  EXPECT_TRUE(GrabWhen(Is(blank)) == blank);
+}
+
+// Hidden and shown again, the window has repainted itself: the field is blank.
+TEST_F(WidgetSetContract, HidingAndShowingBlanksTheField) {
+  const WindowHandle window = Form1->WidgetHandle();
+  for (int c = 0; c < 20; ++c) game::PaintCell(Form1->Canvas, clBlue, c, c);
+  ASSERT_TRUE(ChangedOnField(GrabWhen(IsNot(blank))).has_value());
+  Widgets().HideWindow(window);
+  Backend().Settle(Widgets());
+  Form1->Show();
+  ASSERT_TRUE(SettleUntil([&] {
+    return Backend().Maximized(Widgets(), window) && Grab().width == blank.width;
+  })) << "waiting for the window to be shown maximised again";
+  EXPECT_EQ(ChangedOnField(GrabWhen([this](const Pixels& p) { return !ChangedOnField(p); })),
+            std::nullopt);
 }
 
 // A window keeps what is painted inside it while it shrinks, and forgets what it no longer
