@@ -47,9 +47,10 @@ HFONT MessageFont(int pixels) {
   return CreateFontIndirectW(&font);
 }
 
-// The system's text for the last error, for messages that say why a call failed.
-std::string LastErrorText(const char* call) {
-  const DWORD error = GetLastError();
+// Why a call failed, from the error it set (read straight after it, with the error cleared
+// before it: a failure that sets none must not show an earlier call's).
+std::string FailureText(const char* call, DWORD error) {
+  if (error == ERROR_SUCCESS) return std::string(call) + " failed (the system gave no reason)";
   std::string text = std::string(call) + " failed (error " + std::to_string(error) + ")";
   wchar_t* buffer = nullptr;
   const DWORD n = FormatMessageW(
@@ -85,10 +86,11 @@ class Win32WidgetSet::Window {
     RECT outer{0, 0, desc.bounds.width, desc.bounds.height};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
     const std::wstring title = Wide(desc.caption);
+    SetLastError(ERROR_SUCCESS);
     if (CreateWindowExW(0, kWindowClass, title.c_str(), style, desc.bounds.left, desc.bounds.top,
                         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                         GetModuleHandleW(nullptr), this) == nullptr) {
-      const std::string why = LastErrorText("CreateWindowEx");
+      const std::string why = FailureText("CreateWindowEx", GetLastError());
       DeleteObject(controlFont_);
       DeleteObject(background_);
       throw std::runtime_error(why);
@@ -113,12 +115,15 @@ class Win32WidgetSet::Window {
     const bool button = desc.kind == ControlKind::Button;
     const int id = kFirstControlId + static_cast<int>(controls_.size());
     const std::wstring text = Wide(desc.text);
+    SetLastError(ERROR_SUCCESS);
     HWND hwnd = CreateWindowExW(
         button ? 0 : WS_EX_CLIENTEDGE, button ? L"BUTTON" : L"EDIT", text.c_str(),
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | (button ? BS_PUSHBUTTON : ES_AUTOHSCROLL),
         desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height, hwnd_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    if (hwnd == nullptr) throw std::runtime_error(LastErrorText("CreateWindowEx of a control"));
+    if (hwnd == nullptr) {
+      throw std::runtime_error(FailureText("CreateWindowEx of a control", GetLastError()));
+    }
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_), FALSE);
     controls_.push_back({handle, button});
     return hwnd;
@@ -278,8 +283,12 @@ Win32WidgetSet::Win32WidgetSet() {
   wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    throw std::runtime_error(LastErrorText("RegisterClassEx"));
+  SetLastError(ERROR_SUCCESS);
+  if (RegisterClassExW(&wc) == 0) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_CLASS_ALREADY_EXISTS) {
+      throw std::runtime_error(FailureText("RegisterClassEx", error));
+    }
   }
 }
 

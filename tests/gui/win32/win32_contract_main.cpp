@@ -2,6 +2,7 @@
 // pixels per inch are the system's; the runner sets them.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -144,6 +145,49 @@ class Win32Backend : public ContractBackend {
     return interruptTime / 10000;
   }
 };
+
+// Vetoes the creation of every window while installed, as a hook may; it sets `error` first
+// where that is not zero.
+DWORD vetoError = 0;
+LRESULT CALLBACK VetoCreation(int code, WPARAM wp, LPARAM lp) {
+  if (code != HCBT_CREATEWND) return CallNextHookEx(nullptr, code, wp, lp);
+  if (vetoError != 0) SetLastError(vetoError);
+  return 1;
+}
+
+// A window or control the system refuses to create: the message gives the error the refusal
+// set, or says that it set none, and never an earlier call's.
+TEST(Win32WidgetSet, RefusedCreationSaysWhatTheSystemSaid) {
+  Win32WidgetSet widgets;
+  const WindowHandle window = widgets.NewWindow(WindowDesc{});
+  const struct {
+    bool control;
+    DWORD error;
+    const char* said;
+  } cases[] = {
+      {false, 0, "CreateWindowEx failed (the system gave no reason)"},
+      {true, 0, "CreateWindowEx of a control failed (the system gave no reason)"},
+      {true, ERROR_ACCESS_DENIED, "CreateWindowEx of a control failed (error 5): Access denied."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    vetoError = c.error;
+    HHOOK hook = SetWindowsHookExW(WH_CBT, VetoCreation, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    SetLastError(ERROR_ALREADY_EXISTS);  // an earlier call's error, unrelated
+    try {
+      if (c.control) {
+        widgets.NewControl(window, ControlDesc{});
+      } else {
+        widgets.NewWindow(WindowDesc{});
+      }
+      ADD_FAILURE() << "created";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.said);
+    }
+    UnhookWindowsHookEx(hook);
+  }
+}
 
 }  // namespace
 
