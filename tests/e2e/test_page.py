@@ -7,9 +7,11 @@ page, driven with the mouse and the keyboard through WebDriver and checked from 
 
 Runs with the system's Python, which has Selenium."""
 
+import base64
 import contextlib
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -76,6 +78,24 @@ class PageSession:
         shot = self.shot()
         box = shot.bounds(0, 0, shot.width, self.field_top(), is_black)
         return (box[0] // CELL, box[1] // CELL) if box else None
+
+
+def code_section(wasm):
+    """Where a WebAssembly module's code section lies: (first byte, end)."""
+    at = 8
+    while at < len(wasm):
+        kind, at = wasm[at], at + 1
+        size = shift = 0
+        while True:
+            byte, at = wasm[at], at + 1
+            size |= (byte & 0x7F) << shift
+            shift += 7
+            if byte < 0x80:
+                break
+        if kind == 10:
+            return at, at + size
+        at += size
+    raise AssertionError("the WebAssembly has no code")
 
 
 @contextlib.contextmanager
@@ -149,13 +169,10 @@ class PageTest(unittest.TestCase):
             self.assertFalse(s.driver.execute_script("return 'fromBase64' in Uint8Array"))
             start_a_game(self, s, wait_for)
 
-    @unittest.skipIf(BROWSER != "chromium", "only Chromium's CDP runs a script before the page's")
+    @unittest.skipIf(BROWSER != "chromium", "only V8 can be started without the exceptions")
     def test_an_engine_that_cannot_compile_the_program_gets_a_sentence(self):
-        # As an engine without WebAssembly's exceptions: compiling the program fails.
-        with Browser(BROWSER) as browser:
-            browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-                "source": "WebAssembly.Module = function () {"
-                          "  throw new WebAssembly.CompileError('no exception handling'); };"})
+        # V8 without the WebAssembly exceptions the program is built with.
+        with Browser(BROWSER, chromium_args=("--js-flags=--no-wasm-legacy-eh",)) as browser:
             browser.open(PAGE)
             wait_for(lambda: "This page needs a newer browser." in
                      browser.driver.execute_script("return document.body.innerText"),
@@ -166,8 +183,47 @@ class PageTest(unittest.TestCase):
             errors = [e["message"] for e in browser.driver.get_log("browser")
                       if e["level"] == "SEVERE"]
             self.assertEqual(len(errors), 1, errors)
-            self.assertIn("cannot start the program: CompileError: no exception handling",
-                          errors[0])
+            self.assertIn("cannot start the program: the browser lacks WebAssembly's "
+                          "exceptions: CompileError", errors[0])
+
+    def test_a_damaged_page_says_so(self):
+        with open(PAGE, "rb") as f:
+            whole = f.read()
+        opening = b'<script type="text/plain" id="gridcollect-wasm">'
+        start = whole.index(opening) + len(opening)
+        end = whole.index(b"</script>", start)
+        wasm = bytearray(base64.b64decode(whole[start:end]))
+
+        def with_wasm(changed):
+            return whole[:start] + base64.b64encode(bytes(changed)) + whole[end:]
+        header = bytearray(wasm)
+        header[4] = 2  # a version no engine knows
+        code = bytearray(wasm)
+        code[code_section(wasm)[1] - 1] = 0  # the last function's end
+        pages = {"cut at %g %%" % (100 * part): whole[:int(len(whole) * part)]
+                 for part in (0.02, 0.3, 0.6, 0.9, 0.999)}
+        pages.update({
+            "an invalid base64 character": whole[:start + 100] + b"*" + whole[start + 101:],
+            "a byte of the header changed": with_wasm(header),
+            "a byte of the code changed": with_wasm(code),
+        })
+        with tempfile.TemporaryDirectory() as folder, Browser(BROWSER) as browser:
+            for what, damaged in pages.items():
+                with self.subTest(what):
+                    path = os.path.join(folder, "gridcollect.html")
+                    with open(path, "wb") as f:
+                        f.write(damaged)
+                    browser.open(path)
+                    wait_for(lambda: "This page is damaged. Download it again." in
+                             browser.driver.execute_script("return document.body.innerText"),
+                             "the page to say that it is damaged")
+                    self.assertEqual(browser.driver.execute_script(
+                        "return document.querySelectorAll('main, button, input').length"), 0)
+                    if BROWSER == "chromium":
+                        errors = [e["message"] for e in browser.driver.get_log("browser")
+                                  if e["level"] == "SEVERE"]
+                        self.assertEqual(len(errors), 1, errors)
+                        self.assertIn("cannot start the program: the page", errors[0])
 
     @unittest.skipIf(BROWSER == "firefox", UNFOCUSED)
     def test_keyboard(self):
