@@ -11,7 +11,6 @@ import os
 import re
 import sys
 import tempfile
-import time
 import unittest
 
 if __name__ == "__main__" and "GRIDCOLLECT_TEST_SESSION" not in os.environ:
@@ -126,7 +125,7 @@ class WaylandTest(unittest.TestCase, TreeChecks):
         # buttons: "start" and the edit box beside it are the top-leftmost things there.
         box = shot.bounds(20 * scale, 480 * scale, shot.width // 4, shot.height - 20 * scale,
                           lambda c: c != WHITE)
-        return box[0] - left, box[1] - top
+        return box and (box[0] - left, box[1] - top)
 
     def check_scale(self, wayland, scale):
         ppi = 96 * scale
@@ -142,57 +141,72 @@ class WaylandTest(unittest.TestCase, TreeChecks):
 
         # The controls at their bounds for N = 96 x scale, in device pixels. Qt places widgets
         # on whole logical pixels: a size of an odd number of device pixels at 200 % comes
-        # out one larger. Each screenshot finds the client area anew: the compositor may
-        # still move the window (below its panel, once that shows).
-        shot = wayland.wait_for(lambda: self.settled(wayland), "the window to be painted")
-        x0, y0 = self.client_origin(shot, scale)
-        self.assertTrue(0 <= x0 <= 10 * scale and 0 <= y0 <= 100 * scale, (x0, y0))
+        # out one larger. Each screenshot finds the client area anew, until all six show.
+        expected = {}
         for name, component in CAPTIONS.items():
             left, top, width, height = BOUNDS[str(ppi)][component]
-            found = shot.bounds(x0 + left - 4, y0 + top - 4, x0 + left + width + 4,
-                                y0 + top + height + 4, lambda c: c != WHITE)
             right = math.ceil((left + width) / scale) * scale
             bottom = math.ceil((top + height) / scale) * scale
-            self.assertEqual(found, (x0 + left, y0 + top, x0 + right, y0 + bottom), name)
+            expected[name] = (left, top, right, bottom)
+        seen = {}
+
+        def laid_out():
+            shot = wayland.screenshot()
+            if self.client_origin(shot, scale) is None:
+                return False
+            x0, y0 = self.client_origin(shot, scale)
+            seen.update(origin=(x0, y0), controls={name: self.box_of(shot, x0, y0, box)
+                                                   for name, box in expected.items()})
+            return seen["controls"] == expected
+        try:
+            wayland.wait_for(laid_out, "the controls at their bounds", timeout=60)
+        finally:
+            self.assertEqual(seen.get("controls"), expected, seen.get("origin"))
+        x0, y0 = seen["origin"]
+        self.assertTrue(0 <= x0 <= 10 * scale and 0 <= y0 <= 100 * scale, (x0, y0))
 
         # "start": items in columns 3..52 and rows 3..22 of 15-device-pixel cells, the marker
         # at (2, 2); glyphs drawn at device resolution.
         accessible.press("start")
-        shot, items, marker = wayland.wait_for(lambda: self.field(wayland, scale),
-                                               "the items and the marker", timeout=60)
+        shot, items, marker = wayland.wait_for(lambda: self.field(wayland, scale, (2, 2)),
+                                               "the items and the marker at (2, 2)", timeout=60)
         self.assertTrue(1 <= len(items) <= 11, items)
         for column, row in items:
             self.assertTrue(3 <= column <= 52 and 3 <= row <= 22, (column, row))
-        self.assertEqual((marker[0] // CELL, marker[1] // CELL), (2, 2))
         if scale > 1:
             self.assertTrue(self.finer_than_blocks(shot, marker, scale),
                             "the marker is drawn at device resolution, not scaled up")
 
         # A step moves the marker one cell, and the edit box shows the tally.
         accessible.press("right")
-        wayland.wait_for(lambda: (self.field(wayland, scale) or [None] * 3)[2][0] // CELL == 3,
-                         "the marker at (3, 2)")
+        wayland.wait_for(lambda: self.field(wayland, scale, (3, 2)), "the marker at (3, 2)")
         wayland.wait_for(lambda: accessible.tally() == "0", "the tally in the edit box")
         proc.terminate()
         proc.wait(timeout=10)
 
     @staticmethod
-    def settled(wayland):
-        first = wayland.screenshot()
-        time.sleep(0.3)
-        second = wayland.screenshot()
-        return second if second.data == first.data else None
+    def box_of(shot, x0, y0, box):
+        """What shows around a control's box (client pixels) that is not white, in client
+        pixels."""
+        left, top, right, bottom = box
+        found = shot.bounds(x0 + left - 4, y0 + top - 4, x0 + right + 4, y0 + bottom + 4,
+                            lambda c: c != WHITE)
+        return found and (found[0] - x0, found[1] - y0, found[2] - x0, found[3] - y0)
 
-    def field(self, wayland, scale):
+    def field(self, wayland, scale, marker_cell):
         """A screenshot with the items' cells and the marker's box, in client pixels, once
-        something is painted."""
+        items are painted and the marker is in `marker_cell`."""
         shot = wayland.screenshot()
-        x0, y0 = self.client_origin(shot, scale)
+        origin = self.client_origin(shot, scale)
+        if origin is None:
+            return None
+        x0, y0 = origin
         area = (x0, y0, x0 + 60 * CELL, y0 + 26 * CELL)
         items = {((b[0] - x0) // CELL, (b[1] - y0) // CELL)
                  for b in glyphs(shot.components(*area, is_blue))}
         marker = shot.bounds(*area, is_black)
-        if not items or marker is None:
+        if not items or marker is None or \
+                ((marker[0] - x0) // CELL, (marker[1] - y0) // CELL) != marker_cell:
             return None
         return shot, items, (marker[0] - x0, marker[1] - y0, marker[2] - x0, marker[3] - y0,
                              x0, y0)

@@ -144,6 +144,13 @@ class Desktop(Processes):
         self.display = None
 
     def __enter__(self):
+        try:
+            return self._set_up()
+        except BaseException:
+            self.__exit__(None, None, None)  # nothing started is left running
+            raise
+
+    def _set_up(self):
         self.display = self._start_xvfb()
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp,
                         HOME=self.tmp)
@@ -182,11 +189,18 @@ class Desktop(Processes):
     def _make_wine_prefix(self):
         self.env.update(WINEPREFIX=os.path.join(self.tmp, "wine"), WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
-        subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, timeout=300,
-                       check=True)
-        subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                        "/t", "REG_DWORD", "/d", str(self.dpi), "/f"], env=self.env,
-                       capture_output=True, timeout=120, check=True)
+        self.run("wineboot", "-i", timeout=300)
+        # Right after wineboot the registry can refuse a write; it takes it once Wine is idle.
+        for attempt in range(3):
+            try:
+                self.run("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                         "/t", "REG_DWORD", "/d", str(self.dpi), "/f", timeout=120)
+                break
+            except RuntimeError:
+                if attempt == 2:
+                    raise
+                subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True,
+                               timeout=120)
         subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=120)
 
     def __exit__(self, *exc):

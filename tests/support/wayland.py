@@ -23,8 +23,12 @@ class WaylandDesktop(Processes):
                         QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         for key in ("DISPLAY", "QT_FONT_DPI", "QT_SCALE_FACTOR"):
             self.env.pop(key, None)
+        # No panel: a window mapped before the shell's panel showed would be left under it.
+        config = os.path.join(self.tmp, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[shell]\npanel-position=none\n")
         self.start("weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
-                   "--socket=" + self.socket, "--width=1920", "--height=1080",
+                   "--config=" + config, "--socket=" + self.socket, "--width=1920", "--height=1080",
                    "--scale=%d" % self.scale, "--idle-time=0")
         self.wait_for(lambda: os.path.exists(os.path.join(self.tmp, self.socket)),
                       "weston to start")
