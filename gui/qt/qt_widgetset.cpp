@@ -126,9 +126,36 @@ QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
   return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
+// The program scales its layout itself, mapping device pixels to Qt's logical ones by a whole
+// device pixel ratio: a scale factor Qt is given must be one, and one a screen can hold.
+constexpr int kMostScaleFactor = 8;
+
+// Why a scale factor Qt would take (a number, after "NAME=" in a list of a screen's) cannot
+// be used; empty when it can or when Qt ignores it.
+std::string RefusedScaleFactor(const char* variable) {
+  const QString value = qEnvironmentVariable(variable);
+  for (const QString& item : value.split(u';', Qt::SkipEmptyParts)) {
+    bool number = false;
+    const double factor = item.section(u'=', -1).toDouble(&number);
+    if (number && !(factor >= 1 && factor <= kMostScaleFactor && factor == std::floor(factor))) {
+      return std::string(variable) + " is \"" + value.toStdString() +
+             "\": gridcollect takes a whole number from 1 to " + std::to_string(kMostScaleFactor) +
+             " there";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
+  for (const char* variable : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+    const std::string refused = RefusedScaleFactor(variable);
+    if (!refused.empty()) {
+      std::fprintf(stderr, "cannot start the Qt widget set: %s\n", refused.c_str());
+      return nullptr;
+    }
+  }
   const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
   if (!platformChosen && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -139,11 +166,11 @@ std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
     return nullptr;
   }
   auto widgets = std::make_unique<QtWidgetSet>();
+  const QScreen* screen = QGuiApplication::primaryScreen();
   // Qt paints nothing on a display of fewer colours (an 8-bit palette): the window would stay
   // black.
   constexpr int kLeastDepth = 15;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen != nullptr && screen->depth() < kLeastDepth) {
+  if (screen->depth() < kLeastDepth) {
     std::fprintf(stderr,
                  "cannot start the Qt widget set: %s has %d bits per pixel; gridcollect needs a "
                  "display of %d or more\n",
@@ -178,6 +205,12 @@ QtWidgetSet::QtWidgetSet() {
   qInstallMessageHandler(previous);
   alarm(0);
   std::signal(SIGALRM, previousAlarm);
+  if (QGuiApplication::primaryScreen() == nullptr) {
+    // Qt would abort at the first window; this ends as a platform that cannot start does.
+    std::fprintf(stderr, "cannot start the Qt widget set: the Qt platform \"%s\" has no screen\n",
+                 QGuiApplication::platformName().toUtf8().constData());
+    std::_Exit(1);
+  }
   for (const std::string& m : startupMessages) std::fprintf(stderr, "%s\n", m.c_str());
   startupMessages.clear();
 

@@ -78,10 +78,15 @@ void Window::ShowWindow() {
   }
   switch (state_) {
     case WindowState::Maximized:
-      // With no window manager to maximise it (a kiosk, a bare X server), the window covers
-      // its screen's available area itself.
-      if (!WindowsAreManaged()) setGeometry(screen()->availableGeometry());
-      showMaximized();
+      // With no window manager to maximise and focus it (a kiosk, a bare X server), the
+      // window covers its screen's available area and takes the keyboard focus itself.
+      if (WindowsAreManaged()) {
+        showMaximized();
+      } else {
+        setGeometry(screen()->availableGeometry());
+        showMaximized();
+        activateWindow();
+      }
       break;
     case WindowState::Minimized:
       showMinimized();

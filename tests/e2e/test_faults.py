@@ -37,7 +37,21 @@ class StartupFailureTest(unittest.TestCase):
                  ["no X display is set (DISPLAY)"]),
                 ("a display of 256 colours", {"depth": 8},
                  ['the X display ":', "has 8 bits per pixel", "needs a display of 15 or more"]),
+                ("a framebuffer platform with no framebuffer", {"QT_QPA_PLATFORM": "linuxfb"},
+                 ['the Qt platform "linuxfb" has no screen']),
             ]
+            # Scale factors the program cannot lay out at: it takes whole ones.
+            cases += [("%s=%s" % (variable, value), {variable: value},
+                       ['%s is "%s": gridcollect takes a whole number from 1 to 8' %
+                        (variable, value)])
+                      for variable, value in (("QT_SCALE_FACTOR", "-1"),
+                                              ("QT_SCALE_FACTOR", "0"),
+                                              ("QT_SCALE_FACTOR", "1e9"),
+                                              ("QT_SCALE_FACTOR", "1e-9"),
+                                              ("QT_SCALE_FACTOR", "nan"),
+                                              ("QT_SCALE_FACTOR", "1.5"),
+                                              ("QT_SCREEN_SCALE_FACTORS", "1e9"),
+                                              ("QT_SCREEN_SCALE_FACTORS", "screen=1e-9"))]
         for what, changes, said in cases:
             depth = changes.pop("depth", 24)
             with self.subTest(what), Desktop(96, wine=WINE, depth=depth) as desktop:

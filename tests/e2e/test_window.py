@@ -178,6 +178,16 @@ class PlayTest(unittest.TestCase):
 
 
 class KeyboardTest(unittest.TestCase):
+    @unittest.skipIf(WINE, "Wine with no window manager leaves its windows as they are")
+    def test_without_a_window_manager_the_window_takes_the_focus(self):
+        # A kiosk or a bare X server: the window covers the screen itself, and Space presses
+        # the focused "start" with no click first.
+        with game(96, window_manager=False) as s:
+            s.d.wait_for(lambda: s.d.run("xdotool", "getwindowfocus", check=False).strip() == s.window,
+                         "the game's window to have the focus")
+            s.d.run("xdotool", "key", "space")
+            s.d.wait_for(lambda: s.marker_cell() == (2, 2), "Space on \"start\" to start a game")
+
     def test_tab_space_and_enter_press_buttons_arrows_move_nothing_typing_is_overwritten(self):
         with game() as s:
             desktop = s.d
