@@ -25,10 +25,6 @@ PAGE = os.environ.get("GRIDCOLLECT_PAGE", "gridcollect.html")
 REFUSED_PAGE = os.environ.get("GRIDCOLLECT_REFUSED_PAGE", "refused_layout.html")
 # The device pixel ratios the page is opened at, the browser's in tests/gui/web/CMakeLists.txt.
 RATIOS = [float(r) for r in os.environ.get("GRIDCOLLECT_RATIOS", "1").split()]
-# Firefox driven over WebDriver BiDi never gives the page the system's focus
-# (document.hasFocus() stays false, headless or on an X display), so there it draws no focus
-# ring and Space presses no focused button; the contract suite checks the ring's place.
-UNFOCUSED = "Firefox's page never has the system's focus under its driver"
 # The colour of the focus ring the page draws inside the focused control.
 FOCUS_RING = (0x1A, 0x73, 0xE8)
 wait_for = Processes.wait_for
@@ -137,8 +133,6 @@ class PageTest(unittest.TestCase):
                     found = shot.bounds(left - 3, top - 3, left + w + 3, top + h + 3,
                                         lambda c: c != WHITE)
                     self.assertEqual(found, (left, top, left + w, top + h), name)
-                if BROWSER == "firefox":
-                    continue  # UNFOCUSED
                 # The focus, on "start", shows: a ring inside its edge.
                 left, top, w, h = s.controls["start"]
                 self.assertEqual(shot.at(left, top + h // 2), FOCUS_RING)
@@ -225,7 +219,6 @@ class PageTest(unittest.TestCase):
                         self.assertEqual(len(errors), 1, errors)
                         self.assertIn("cannot start the program: the page", errors[0])
 
-    @unittest.skipIf(BROWSER == "firefox", UNFOCUSED)
     def test_keyboard(self):
         from selenium.webdriver.common.keys import Keys
         with page() as s:
@@ -271,8 +264,6 @@ class PageTest(unittest.TestCase):
                         "const r = arguments[0].getBoundingClientRect();"
                         "return [r.left, r.top];", s.elements[name]),
                         [left / s.b.dpr, top / s.b.dpr], "the control where the layout puts it")
-        if BROWSER == "firefox":
-            return  # UNFOCUSED
         from selenium.webdriver.common.keys import Keys
         with page() as s:
             # The keyboard alone, with "up" below the viewport's edge: Space on "start", Tab to

@@ -13,13 +13,15 @@ const prefs = Object.fromEntries(prefArgs.map((arg) => {
   return [name, value === "true" ? true : value === "false" ? false : value];
 }));
 
-// A headless window never has the system's focus: Firefox's test mode lets the page have it,
-// as the window a user opens the page in does.
+// A headless window never has the system's focus: Firefox's test mode lets a page have it
+// once brought to the front, as the window a user opens the page in does (the tab Firefox
+// starts with never gets it).
 const browser = await puppeteer.launch({
   browser: "firefox", executablePath: firefox, headless: true,
   extraPrefsFirefox: { "focusmanager.testmode": true, ...prefs },
 });
-let page = (await browser.pages())[0] ?? (await browser.newPage());
+let page = await browser.newPage();
+await page.bringToFront();
 let viewport = { width: 1280, height: 720, deviceScaleFactor: Number(dprArg) };
 await page.setViewport(viewport);
 // What the page printed as errors, and what it threw, as Chromium's log reports them.
