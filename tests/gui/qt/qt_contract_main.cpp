@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -13,9 +16,11 @@
 #include <string>
 
 #include "app/form1.h"
+#include "game/field.h"
 #include "game/play.h"
 #include "gui/application.h"
 #include "gui/qt/qt_widgetset.h"
+#include "gui/scaling.h"
 #include "tests/gui/qt/offscreen.h"
 #include "tests/gui/qt/qt_probe.h"
 #include "tests/gui/widgetset_contract.h"
@@ -137,6 +142,89 @@ TEST_F(QtFieldTest, KeepsOnlyThePaintingsThatStillShow) {
 
   form->Refresh();
   EXPECT_EQ(Probe::KeptPaintings(qt, window), 0u) << "blanking drops every painting";
+}
+
+// The main window built on a Qt widget set whose fonts are of `family` (the system's sans
+// serif, as fontconfig may make it), shown and settled.
+class QtFormTest : public tests::ProgramStateTest {
+ protected:
+  void Open(const char* family = nullptr) {
+    app_.Scaled = true;
+    app_.Initialize(std::make_unique<QtWidgetSet>());
+    if (family != nullptr) QApplication::setFont(QFont(family));
+    app_.CreateForm(form_);
+    ASSERT_NE(form_, nullptr);
+    form_->Show();
+    Backend().Settle(Qt());
+  }
+  WidgetSet& Qt() { return *app_.Widgets(); }
+
+  TApplication app_;
+  TForm1* form_ = nullptr;
+};
+
+// Ink beyond the character box (URW Gothic's "#" reaches a pixel left of it) is redrawn as
+// it was painted: a black "#" wiped by a white one leaves, beside the white box, what the
+// white ink did not cover of the black.
+TEST_F(QtFormTest, InkBeyondTheBoxIsRedrawnAsPainted) {
+  Open("URW Gothic");
+  const QFont used = Probe::Window(Qt(), form_->WidgetHandle()).font();
+  ASSERT_TRUE(QFontInfo(used).family().startsWith("URW Gothic"))
+      << QFontInfo(used).family().toStdString() << ": fonts-urw-base35 is not installed";
+  form_->Canvas.Font.Size = 12;
+  game::PaintCell(form_->Canvas, clBlack, 10, 3);
+  game::PaintCell(form_->Canvas, clWhite, 10, 3);
+
+  // The same two paintings straight onto a white image, where nothing is redrawn.
+  QFont font = used;
+  font.setPixelSize(FontPixels(12, 96));
+  const QFontMetrics metrics(font);
+  const QRect box(150, 45, metrics.horizontalAdvance('#'), metrics.height());
+  QImage painted(400, 200, QImage::Format_RGB32);
+  painted.fill(Qt::white);
+  {
+    QPainter p(&painted);
+    p.setFont(font);
+    for (const QColor ink : {QColor(Qt::black), QColor(Qt::white)}) {
+      p.fillRect(box, Qt::white);
+      p.setPen(ink);
+      p.drawText(box.left(), box.top() + metrics.ascent(), "#");
+    }
+  }
+  const Pixels shown = Backend().Grab(Qt(), form_->WidgetHandle());
+  int beside = 0;
+  for (int y = 0; y < painted.height(); ++y) {
+    for (int x = 0; x < painted.width(); ++x) {
+      const QRgb c = painted.pixel(x, y);
+      ASSERT_EQ(shown.At(x, y), (TColor{std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)),
+                                        std::uint8_t(qBlue(c))}))
+          << x << "," << y;
+      if (!box.contains(x, y) && c != QColor(Qt::white).rgb()) ++beside;
+    }
+  }
+  EXPECT_GT(beside, 0) << "the font's ink does not leave its box: the test shows nothing";
+}
+
+// A failure's message box is shown over the window the class library names as its owner.
+TEST_F(QtFormTest, MessageBoxIsOwnedByTheWindowNamed) {
+  Open();
+  const WindowHandle other = Qt().NewWindow(WindowDesc{});
+  for (const WindowHandle owner : {form_->WidgetHandle(), other}) {
+    const QWidget* parent = nullptr;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &parent] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        parent = box->parentWidget();
+        box->done(QMessageBox::Ok);
+        poll->deleteLater();
+      }
+    });
+    poll->start(20);
+    testing::internal::CaptureStderr();
+    Qt().ReportError("failed", owner);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(parent, &Probe::Window(Qt(), owner));
+  }
 }
 
 }  // namespace
