@@ -196,8 +196,8 @@ TEST_F(QtFormTest, InkBeyondTheBoxIsRedrawnAsPainted) {
   for (int y = 0; y < painted.height(); ++y) {
     for (int x = 0; x < painted.width(); ++x) {
       const QRgb c = painted.pixel(x, y);
-      ASSERT_EQ(shown.At(x, y), (TColor{std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)),
-                                        std::uint8_t(qBlue(c))}))
+      ASSERT_EQ(shown.At(x, y),
+                (TColor{std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))}))
           << x << "," << y;
       if (!box.contains(x, y) && c != QColor(Qt::white).rgb()) ++beside;
     }
