@@ -440,6 +440,34 @@ TEST_F(WidgetSetContract, ShrinkingForgetsWhatTheWindowNoLongerCovers) {
   EXPECT_EQ(ChangedOnField(shot), inside) << "only the glyph inside the smaller area is left";
 }
 
+// A glyph painted across the edge of a smaller window shows only its part inside: grown
+// again, the window shows the background where the rest would have been.
+TEST_F(WidgetSetContract, GlyphCutAtTheEdgeStaysCutOnceTheWindowGrows) {
+  const WindowHandle window = Form1->WidgetHandle();
+  const int restoredWidth = tests::Form1Bounds(Ppi()).at("Form1").width;
+  Backend().Restore(Widgets(), window);
+  ASSERT_TRUE(SettleUntil([&] { return Grab().width == restoredWidth; }))
+      << "waiting for the window to be restored to " << restoredWidth << " pixels wide";
+  const Box box = MeasureBox(0, 45);
+  const int left = restoredWidth - box.right / 2;  // half of the box beyond the edge
+  Widgets().PaintText(window, left, 45, "#", Font12(clBlack), kRed);
+  const auto cut = Changed(GrabWhen([&](const Pixels& p) { return Changed(p).has_value(); }));
+  ASSERT_TRUE(cut.has_value());
+  ASSERT_EQ(cut->right, restoredWidth) << "the box painted up to the window's edge";
+
+  Backend().Maximize(Widgets(), window);
+  ASSERT_TRUE(SettleUntil([&] {
+    return Backend().Maximized(Widgets(), window) && Grab().width == blank.width;
+  })) << "waiting for the window to be maximised again";
+  Pixels shot = Grab();
+  ASSERT_TRUE(SettleUntil([&] {
+    Pixels next = Grab();
+    std::swap(shot, next);
+    return shot == next;
+  })) << "waiting for the grown window to be repainted";
+  EXPECT_EQ(ChangedOnField(shot), cut) << "only the part painted inside the smaller window";
+}
+
 // Captions and a control's bounds set after the form is built show at once.
 TEST_F(WidgetSetContract, CaptionsAndBoundsSetLaterShowOnScreen) {
   TButton& start = *Form1->Button1;
