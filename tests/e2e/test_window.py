@@ -141,6 +141,21 @@ class WindowTest(unittest.TestCase):
                 if window_manager:  # which closes windows
                     self.assertEqual(s.close(), 0)
 
+    @unittest.skipIf(WINE, "the Qt window covers the screen itself where no window manager runs")
+    def test_window_covers_the_screen_once_the_window_manager_has_died(self):
+        # Killed, openbox leaves its check property on the root window, naming a window that
+        # is gone: no window manager runs.
+        with Desktop(96) as desktop:
+            openbox = desktop.procs[1]
+            openbox.kill()
+            openbox.wait()
+            self.assertIn("window id", desktop.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+            proc = desktop.start(*COMMAND)
+            window = desktop.find_window("Form1", proc)
+            screen = (0, 0, desktop.WIDTH, desktop.HEIGHT)
+            desktop.wait_for(lambda: desktop.client_origin(window) == screen,
+                             "the window to cover the screen")
+
 
 class PlayTest(unittest.TestCase):
     def test_collect_an_item_new_game_and_restore(self):
