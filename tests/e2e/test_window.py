@@ -198,8 +198,9 @@ class KeyboardTest(unittest.TestCase):
         # A kiosk or a bare X server: the window covers the screen itself, and Space presses
         # the focused "start" with no click first.
         with game(96, window_manager=False) as s:
-            focused = lambda: s.d.run("xdotool", "getwindowfocus", check=False).strip()  # noqa: E731
-            s.d.wait_for(lambda: focused() == s.window, "the game's window to have the focus")
+            def focused():
+                return s.d.run("xdotool", "getwindowfocus", check=False).strip() == s.window
+            s.d.wait_for(focused, "the game's window to have the focus")
             s.d.run("xdotool", "key", "space")
             s.d.wait_for(lambda: s.marker_cell() == (2, 2), "Space on \"start\" to start a game")
 
