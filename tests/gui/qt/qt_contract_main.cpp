@@ -16,11 +16,9 @@
 #include <string>
 
 #include "app/form1.h"
-#include "game/field.h"
 #include "game/play.h"
 #include "gui/application.h"
 #include "gui/qt/qt_widgetset.h"
-#include "gui/scaling.h"
 #include "tests/gui/qt/offscreen.h"
 #include "tests/gui/qt/qt_probe.h"
 #include "tests/gui/widgetset_contract.h"
@@ -171,13 +169,15 @@ TEST_F(QtFormTest, InkBeyondTheBoxIsRedrawnAsPainted) {
   const QFont used = Probe::Window(Qt(), form_->WidgetHandle()).font();
   ASSERT_TRUE(QFontInfo(used).family().startsWith("URW Gothic"))
       << QFontInfo(used).family().toStdString() << ": fonts-urw-base35 is not installed";
-  form_->Canvas.Font.Size = 12;
-  game::PaintCell(form_->Canvas, clBlack, 10, 3);
-  game::PaintCell(form_->Canvas, clWhite, 10, 3);
+  // At 16 pixels, whatever the screen's resolution: 12 points at 96 pixels per inch.
+  constexpr int kPixels = 16;
+  for (const TColor ink : {clBlack, clWhite}) {
+    Qt().PaintText(form_->WidgetHandle(), 150, 45, "#", {kPixels, ink}, clWhite);
+  }
 
   // The same two paintings straight onto a white image, where nothing is redrawn.
   QFont font = used;
-  font.setPixelSize(FontPixels(12, 96));
+  font.setPixelSize(kPixels);
   const QFontMetrics metrics(font);
   const QRect box(150, 45, metrics.horizontalAdvance('#'), metrics.height());
   QImage painted(400, 200, QImage::Format_RGB32);
