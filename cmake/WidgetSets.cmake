@@ -3,7 +3,8 @@
 # target built for its platform needs (to gridcollect_platform, below) and defines
 # gridcollect_widgetset_executable(target), which adds to an executable what the set needs
 # around it (its window icon, in the form the set hands the platform, and on Windows the
-# manifest); CMakeLists.txt builds the library gui_NAME (sources, libraries) and names it
+# manifest), and gridcollect_widgetset_program(target ...), which adds what the program alone
+# needs and installs it as its platform expects; CMakeLists.txt builds the library gui_NAME (sources, libraries) and names it
 # gui_platform. In tests/gui/NAME/, whose CMakeLists.txt adds its contract test runner, what
 # its tests need and the tests of the program on it. And in bench/NAME/, its benchmarks, if
 # it has any.

@@ -16,3 +16,14 @@ function(gridcollect_widgetset_executable target)
                    FILES "${PROJECT_SOURCE_DIR}/art/window-icon.argb"
                    OPTIONS --format-version 1 --compress-algo zlib --compress 9)
 endfunction()
+
+# The program installed as a freedesktop desktop expects it: the executable, and where the
+# desktop finds its entry, AppStream metainfo, icons and manual page.
+function(gridcollect_widgetset_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESKTOP_ENTRY;METAINFO;MANUAL;ICONS" "")
+  install(TARGETS ${target} RUNTIME DESTINATION ${GRIDCOLLECT_BINDIR})
+  install(FILES "${arg_DESKTOP_ENTRY}" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES "${arg_METAINFO}" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(DIRECTORY "${arg_ICONS}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+  gzip_for_install("${arg_MANUAL}" ${CMAKE_INSTALL_MANDIR}/man6)
+endfunction()

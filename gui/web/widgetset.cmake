@@ -53,3 +53,8 @@ function(gridcollect_widgetset_executable target)
     VERBATIM)
   add_custom_target(${target}_page ALL DEPENDS "${page}")
 endfunction()
+
+# The program: its page, installed at the prefix's top, where a web server's folder serves it.
+function(gridcollect_widgetset_program target)
+  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${target}.html" DESTINATION .)
+endfunction()

@@ -20,3 +20,12 @@ function(gridcollect_widgetset_executable target)
     target_link_options(${target} PRIVATE /ENTRY:mainCRTStartup /MANIFEST:NO)
   endif()
 endfunction()
+
+# The program: the executable alone, with a one-line terminate handler instead of libstdc++'s
+# verbose one, which would bring in the demangler.
+function(gridcollect_widgetset_program target)
+  if(MINGW)
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/gui/win32/terse_terminate.cpp")
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${GRIDCOLLECT_BINDIR})
+endfunction()
