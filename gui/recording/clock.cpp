@@ -1,5 +1,5 @@
-// In a file of its own, so that a program linking a real widget set before this library (the
-// benchmarks) takes that set's clock and not this one.
+// The tick count of programs that run on the recording widget set alone (gui_recording_clock):
+// one that also links a real widget set takes that set's, and never links this.
 #include "gui/platform/clock.h"
 
 #include "gui/recording/recording_widgetset.h"

@@ -52,7 +52,7 @@ class RecordingWidgetSet : public WidgetSet {
   };
 
   double ppi = 96;
-  // The recording library's tick count (gui::TickCount()), one for the process, as the
+  // gui::TickCount() where gui_recording_clock is linked, one for the process, as the
   // platform's is.
   static inline std::uint32_t tick = 0;
   std::vector<Call> calls;
