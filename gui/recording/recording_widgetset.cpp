@@ -4,14 +4,6 @@
 
 namespace gui {
 
-RecordingWidgetSet& RecordingWidgetSet::StartOn(TApplication& app, double ppi) {
-  auto owned = std::make_unique<RecordingWidgetSet>();
-  RecordingWidgetSet& widgets = *owned;
-  widgets.ppi = ppi;
-  app.Initialize(std::move(owned));
-  return widgets;
-}
-
 WindowDesc& RecordingWidgetSet::Find(WindowHandle window) {
   const auto it = windows.find(window);
   if (it == windows.end()) {

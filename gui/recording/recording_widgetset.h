@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/application.h"
 #include "gui/widgetset.h"
 
 namespace gui {
@@ -60,10 +59,6 @@ class RecordingWidgetSet : public WidgetSet {
   // created; a deleted window leaves with its controls.
   std::map<WindowHandle, WindowDesc> windows;
   std::map<ControlHandle, Control> controls;
-
-  // Starts `app` on a new recording widget set at `ppi` and returns the set, which the
-  // application owns from then on.
-  static RecordingWidgetSet& StartOn(TApplication& app, double ppi = 96);
 
   // The user clicks a control (only a button answers) / types over an edit box's text /
   // asks to close a window.

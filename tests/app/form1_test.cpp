@@ -9,6 +9,7 @@
 #include "game/field.h"
 #include "gui/application.h"
 #include "gui/recording/recording_widgetset.h"
+#include "tests/support/recording.h"
 #include "tests/support/form1_bounds.h"
 #include "tests/support/program_state_test.h"
 
@@ -27,7 +28,7 @@ class Form1Test : public tests::ProgramStateTest {
   // Builds Form1 on a recording widget set at `ppi`.
   RecordingWidgetSet& Build(gui::TApplication& app, double ppi = 96) {
     app.Scaled = true;
-    RecordingWidgetSet& widgets = RecordingWidgetSet::StartOn(app, ppi);
+    RecordingWidgetSet& widgets = tests::StartOnRecording(app, ppi);
     app.CreateForm(Form1);
     return widgets;
   }

@@ -12,6 +12,7 @@
 #include "game/field.h"
 #include "game/play.h"
 #include "gui/recording/recording_widgetset.h"
+#include "tests/support/recording.h"
 #include "tests/support/program_state_test.h"
 
 namespace gui {
@@ -66,7 +67,7 @@ class GameTest : public tests::ProgramStateTest {
   void SetUp() override {
     ProgramStateTest::SetUp();
     app.Scaled = true;
-    widgets = &RecordingWidgetSet::StartOn(app, ppi);
+    widgets = &tests::StartOnRecording(app, ppi);
     app.CreateForm(form);
     ASSERT_NE(form, nullptr);
     widgets->calls.clear();

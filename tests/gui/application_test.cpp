@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "gui/recording/recording_widgetset.h"
+#include "tests/support/recording.h"
 #include "tests/support/program_state_test.h"
 
 namespace gui {
@@ -87,7 +88,7 @@ class ApplicationTest : public tests::ProgramStateTest {
   void SetUp() override {
     ProgramStateTest::SetUp();
     app.Scaled = true;
-    widgets = &RecordingWidgetSet::StartOn(app);
+    widgets = &tests::StartOnRecording(app);
     TProbeForm::layout = kGoodLayout;
   }
 
@@ -170,7 +171,7 @@ TEST_F(ApplicationTest, ControlsAreCreatedInTabOrderThenInStoredOrder) {
     layout.replace(layout.find(box), box.size(), "\"TabOrder\": " + std::to_string(c.box) + "}");
     TProbeForm::layout = layout;
     TApplication fresh;
-    RecordingWidgetSet* recorded = &RecordingWidgetSet::StartOn(fresh);
+    RecordingWidgetSet* recorded = &tests::StartOnRecording(fresh);
     TProbeForm* form = nullptr;
     fresh.CreateForm(form);
     ASSERT_NE(form, nullptr);
@@ -196,7 +197,7 @@ TEST_F(ApplicationTest, ScalesToTheScreenPpiOnlyWhenScaled) {
     SCOPED_TRACE(c.scaled);
     TApplication fresh;
     fresh.Scaled = c.scaled;
-    RecordingWidgetSet* recorded = &RecordingWidgetSet::StartOn(fresh, 144);
+    RecordingWidgetSet* recorded = &tests::StartOnRecording(fresh, 144);
     TProbeForm* form = nullptr;
     fresh.CreateForm(form);
     ASSERT_NE(form, nullptr);
@@ -224,7 +225,7 @@ TEST_F(ApplicationTest, DerivedFormWithoutStoredLayoutIsBuiltOnlyWhenNotRequired
     SCOPED_TRACE(required);
     RequireDerivedFormResource = required;
     TApplication fresh;
-    RecordingWidgetSet* recorded = &RecordingWidgetSet::StartOn(fresh);
+    RecordingWidgetSet* recorded = &tests::StartOnRecording(fresh);
     TNoLayoutForm* form = nullptr;
     fresh.CreateForm(form);
     if (!required) {
@@ -577,7 +578,7 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     TApplication fresh;
-    RecordingWidgetSet* recorded = &RecordingWidgetSet::StartOn(fresh);
+    RecordingWidgetSet* recorded = &tests::StartOnRecording(fresh);
     TProbeForm::layout = c.layout;
     TProbeForm* form = nullptr;
     fresh.CreateForm(form);
