@@ -9,9 +9,9 @@
 #include "game/field.h"
 #include "gui/application.h"
 #include "gui/recording/recording_widgetset.h"
-#include "tests/support/recording.h"
 #include "tests/support/form1_bounds.h"
 #include "tests/support/program_state_test.h"
+#include "tests/support/recording.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "game/field.h"
 #include "game/play.h"
 #include "gui/recording/recording_widgetset.h"
-#include "tests/support/recording.h"
 #include "tests/support/program_state_test.h"
+#include "tests/support/recording.h"
 
 namespace gui {
 void PrintTo(const RecordingWidgetSet::Call& c, std::ostream* os) {

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "gui/recording/recording_widgetset.h"
-#include "tests/support/recording.h"
 #include "tests/support/program_state_test.h"
+#include "tests/support/recording.h"
 
 namespace gui {
 namespace {
