@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,23 +34,30 @@
 #include "game/field.h"
 #include "gui/application.h"
 #include "gui/qt/qt_widgetset.h"
+#include "gui/qt/window.h"
 #include "gui/recording/recording_widgetset.h"
 #include "tests/gui/qt/offscreen.h"
-#include "tests/gui/qt/qt_probe.h"
 
 namespace {
 
 gui::TApplication* ours = nullptr;
 PlainGame* plain = nullptr;
 
-void Click(gui::TButton* button) {
-  static_cast<QPushButton&>(
-      gui::QtWidgetSetProbe::Control(*ours->Widgets(), button->WidgetHandle()))
-      .click();
+// Our window and its buttons as Qt shows them: the top-level widget of the Qt widget set's
+// window class, and its push buttons by caption.
+QWidget* OurWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (dynamic_cast<gui::qt::Window*>(widget) != nullptr) return widget;
+  }
+  return nullptr;
 }
 
-QWidget* OurWindow() {
-  return &gui::QtWidgetSetProbe::Window(*ours->Widgets(), Form1->WidgetHandle());
+void Click(gui::TButton* button) {
+  for (QPushButton* shown : OurWindow()->findChildren<QPushButton*>()) {
+    if (shown->text().toStdString() == button->Caption()) return shown->click();
+  }
+  std::fprintf(stderr, "no button \"%s\" on our window\n", button->Caption().c_str());
+  std::abort();
 }
 
 // Shows `shown` maximised and alone, and waits until the window system has shown it.
