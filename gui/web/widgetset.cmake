@@ -21,8 +21,8 @@ else()
 endif()
 # Every target built for the page, googletest's too: the exceptions, a page's memory, which
 # grows as needed, and emscripten's smaller allocator (a program this size allocates little).
-target_compile_options(gridcollect_platform INTERFACE ${exceptions})
-target_link_options(gridcollect_platform INTERFACE ${exceptions} -sALLOW_MEMORY_GROWTH=1
+target_compile_options(gridcollect_widgetset_flags INTERFACE ${exceptions})
+target_link_options(gridcollect_widgetset_flags INTERFACE ${exceptions} -sALLOW_MEMORY_GROWTH=1
                     -sENVIRONMENT=web -sMALLOC=emmalloc)
 # Our own code optimised for size, at link time too: the smaller the WebAssembly, the sooner
 # the browser has compiled it and the page shows. With inlining, which emscripten turns off
