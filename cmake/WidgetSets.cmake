@@ -5,9 +5,9 @@
 # around it (its window icon, in the form the set hands the platform, and on Windows the
 # manifest), and gridcollect_widgetset_program(target ...), which adds what the program alone
 # needs and installs it as its platform expects; CMakeLists.txt builds the library gui_NAME
-# (sources, libraries) and names it gui_widgetset. In tests/gui/NAME/, whose CMakeLists.txt adds its contract test runner, what
-# its tests need and the tests of the program on it. And in bench/NAME/, its benchmarks, if
-# it has any.
+# (sources, libraries) and names it gui_widgetset. In tests/gui/NAME/, whose CMakeLists.txt
+# adds its contract test runner, what its tests need and the tests of the program on it. And
+# in bench/NAME/, its benchmarks, if it has any.
 #
 #   qt     Qt 6: Linux, X11 and Wayland
 #   win32  native Win32: Windows (here cross-built with mingw-w64, tested under Wine)
