@@ -126,12 +126,10 @@ QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
   return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
-// The program scales its layout itself, mapping device pixels to Qt's logical ones by a whole
-// device pixel ratio: a scale factor Qt is given must be one, and one a screen can hold.
+// Device pixels map to Qt's logical ones by a whole ratio, so Qt's scale factors must be whole.
 constexpr int kMostScaleFactor = 8;
 
-// Why a scale factor Qt would take (a number, after "NAME=" in a list of a screen's) cannot
-// be used; empty when it can or when Qt ignores it.
+// Why a scale factor Qt would read (a number, after "NAME=" in a list) is refused; empty if not.
 std::string RefusedScaleFactor(const char* variable) {
   const QString value = qEnvironmentVariable(variable);
   for (const QString& item : value.split(u';', Qt::SkipEmptyParts)) {

@@ -1,5 +1,4 @@
-// The tick count of programs that run on the recording widget set alone (gui_recording_clock):
-// one that also links a real widget set takes that set's, and never links this.
+// The tick count of programs on the recording set alone; a program with a real set uses its own.
 #include "gui/platform/clock.h"
 
 #include "gui/recording/recording_widgetset.h"

@@ -47,8 +47,7 @@ HFONT MessageFont(int pixels) {
   return CreateFontIndirectW(&font);
 }
 
-// Why a call failed, from the error it set (read straight after it, with the error cleared
-// before it: a failure that sets none must not show an earlier call's).
+// Why a call failed: `error` is read straight after it, and cleared before, as some set none.
 std::string FailureText(const char* call, DWORD error) {
   if (error == ERROR_SUCCESS) return std::string(call) + " failed (the system gave no reason)";
   std::string text = std::string(call) + " failed (error " + std::to_string(error) + ")";
