@@ -19,18 +19,9 @@ class QtWidgetSetProbe;
 
 namespace gui::qt {
 
-// A top-level window of the Qt widget set. What is painted on it is recorded and drawn under
-// the controls; the window system's repaints after the window was hidden or minimised blank
-// it, so painting stays unremembered. Closing it is reported, not done.
-//
-// The class library thinks in device pixels. Qt lays widgets out in logical pixels, which
-// are `scale` device pixels (the screen's device pixel ratio: 2 on a Wayland output at
-// 200 %, 1 on X11 with Qt's own scaling off); the window converts, and paints the field at
-// device resolution.
-//
-// Like a top-level window on Windows, it asks for no more than its screen's available area,
-// maximised or restored; where no window manager runs to maximise it, it covers that area
-// itself.
+// A top-level window: what is painted is redrawn under the controls until the window is
+// blanked; it works in device pixels, `scale` to each of Qt's logical ones, and asks for no
+// more than its screen's available area, as a window on Windows.
 class Window : public QWidget {
  public:
   Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowHandle handle,

@@ -8,12 +8,8 @@
 
 namespace gui {
 
-// The web widget set: the program compiled to WebAssembly, in a browser page. A window is
-// the page's <main> region, filling the viewport (the maximised window): an HTML canvas for
-// the field, under the controls, which are the browser's own <button> and <input> elements
-// placed absolutely, in TabOrder in the document. The screen's pixels per inch are 96 times
-// the page's device pixel ratio; the canvas has one pixel per device pixel, and controls are
-// placed in CSS pixels (device pixels divided by the ratio).
+// The web widget set: a window is the page's <main>, a canvas of device pixels for the field
+// under the browser's own controls, placed in CSS pixels in TabOrder.
 class WebWidgetSet : public WidgetSet {
  public:
   WebWidgetSet();

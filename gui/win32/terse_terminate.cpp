@@ -1,7 +1,5 @@
-// The Windows executable's handler for an exception nobody catches (the application object
-// catches every one a handler throws, so this is the last resort). It replaces libstdc++'s
-// verbose handler, which prints the exception's demangled type to a console this program
-// does not have and brings the whole demangler into the executable.
+// The last resort for an exception nobody catches: libstdc++'s verbose handler would print
+// to a console this program lacks and bring the demangler into the executable.
 #include <cstdlib>
 
 namespace __gnu_cxx {
