@@ -18,14 +18,9 @@ namespace gui::qt {
 // often by a pixel beyond the character box.
 QRect InkOf(const QStaticText& text, const QFont& font, const QRect& bounding);
 
-// The unremembered picture: what was painted on the client area since it was last blanked,
-// drawn again whenever the window system asks for a repaint. It is kept as the paintings
-// themselves, in order, each with what of it still shows: a painting is dropped once later
-// opaque boxes hide all of it, or once it paints only the background over nothing that
-// shows. Paintings whose ink reaches beyond their box can leave a trace that no box hides;
-// past kMostPaintings, the oldest are drawn into tiles of pixels, and a tile is freed once it
-// shows only the background. What is kept is so bounded by what the client area shows,
-// however long the game goes on.
+// What was painted since the window was last blanked, redrawn on every repaint: the paintings
+// in order, each dropped once nothing of it shows; past kMostPaintings the oldest go into
+// tiles of pixels (the traces of ink beyond a box), freed once they show only background.
 class PaintRecord {
  public:
   // One text painted opaquely, in device pixels.
