@@ -21,9 +21,8 @@ std::int32_t RandomBelow(Generator& random, std::uint32_t n) {
   return static_cast<std::int32_t>((std::uint64_t{random()} * n) >> 32);
 }
 
-// "start": wipes the window, empties the grid, scatters the items at random (seeded from
-// `tick`, the platform's milliseconds since the system started) and paints the marker at its
-// start cell. The tally is left alone.
+// "start": wipes the window and the grid, scatters the items (seeded from `tick`) and paints
+// the marker at its start cell; the tally stays.
 void StartGame(gui::TForm& form, std::uint32_t tick);
 
 enum class Direction { Up, Left, Right, Down };

@@ -13,9 +13,8 @@
 
 namespace gui {
 
-// What a widget set's handles of one kind name: the item stored when the handle was handed
-// out, until it is removed. Handles count up from 0 and are never handed out again, so every
-// widget set that looks its handles up here refuses an unknown or stale one the same way.
+// What a widget set's handles of one kind name. A handle is never handed out twice, so every
+// set that keeps its handles here refuses an unknown or stale one the same way.
 template <class Handle, class T>
 class HandleTable {
  public:

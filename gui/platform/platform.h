@@ -6,9 +6,8 @@
 
 namespace gui {
 
-// Creates the widget set this executable is linked with (each platform's library defines
-// it). Returns null after saying why on stderr when the platform cannot start (no display,
-// for example).
+// The widget set this executable is linked with; null, after saying why on stderr, when the
+// platform cannot start (no display, for one).
 std::unique_ptr<WidgetSet> CreatePlatformWidgetSet();
 
 }  // namespace gui

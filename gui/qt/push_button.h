@@ -6,9 +6,8 @@
 
 namespace gui::qt {
 
-// A push button that reports its presses by handle. Enter (and keypad Enter) presses it as
-// well as Space when it has the focus, as on other desktops; outside a dialog Qt's own
-// button answers only Space.
+// A push button that reports its presses by handle; focused, Enter presses it as Space does,
+// as on other desktops (outside a dialog, Qt's own button takes only Space).
 class PushButton : public QPushButton {
  public:
   PushButton(const QString& text, QWidget* parent, ControlHandle handle, WidgetEvents* events);

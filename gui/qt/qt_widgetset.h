@@ -15,9 +15,8 @@ namespace qt {
 class Window;
 }
 
-// The Qt 6 widget set. Qt's own high-DPI scaling is off: the class library scales layouts
-// itself, in device pixels, to the screen's N = logical DPI x device pixel ratio (Xft.dpi on
-// X11; 96 x the output scale on Wayland, where Qt still lays out in logical pixels).
+// The Qt 6 widget set, with Qt's own high-DPI scaling off: the class library scales to
+// N = logical DPI x device pixel ratio itself, in device pixels.
 class QtWidgetSet : public WidgetSet {
  public:
   QtWidgetSet();

@@ -10,9 +10,8 @@
 
 namespace gui {
 
-// A widget set with no display: it records every call made on it, in order, so tests can
-// check what would have been painted and shown, and lets tests act as the user: click,
-// type, close a window.
+// A widget set with no display: it records every call made on it, in order, and lets tests
+// act as the user (click, type, close a window).
 class RecordingWidgetSet : public WidgetSet {
  public:
   enum class Op {

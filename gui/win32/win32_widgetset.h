@@ -13,9 +13,8 @@
 
 namespace gui {
 
-// The native Win32 widget set. Painting goes straight onto the window's own device context
-// outside WM_PAINT, so what is painted is the platform's: immediate, unremembered, and kept
-// off the controls by WS_CLIPCHILDREN.
+// The native Win32 widget set: painting goes straight onto the window's device context outside
+// WM_PAINT, immediate and unremembered, kept off the controls by WS_CLIPCHILDREN.
 class Win32WidgetSet : public WidgetSet {
  public:
   Win32WidgetSet();
