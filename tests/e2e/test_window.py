@@ -8,7 +8,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from program import COMMAND, WINE  # noqa: E402
-from desktop import WHITE, Desktop, Shot  # noqa: E402
+from desktop import WHITE, Desktop  # noqa: E402
 from game import (BOUNDS, CAPTIONS, CELL, is_black, is_blue, program_icon, same_icon,  # noqa: E402
                   start_a_game, walk_onto_the_topmost_item)
 
@@ -43,11 +43,7 @@ class Session:
 
     def shot(self):
         """The screenshot cropped to the client area, in client coordinates."""
-        full = self.d.screenshot()
-        x, y, w, h = self.d.client_origin(self.window)
-        rows = [full.data[(y + r) * full.width * 3 + x * 3:(y + r) * full.width * 3 + (x + w) * 3]
-                for r in range(h)]
-        return Shot(w, h, b"".join(rows))
+        return self.d.screenshot().crop(*self.d.client_origin(self.window))
 
     def press(self, name):
         left, top, w, h = self.controls[name]

@@ -22,6 +22,12 @@ class Shot:
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
 
+    def crop(self, x, y, width, height):
+        """The width x height pixels from (x, y), which lie inside."""
+        rows = [self.data[((y + r) * self.width + x) * 3:((y + r) * self.width + x + width) * 3]
+                for r in range(height)]
+        return Shot(width, height, b"".join(rows))
+
     def bounds(self, left, top, right, bottom, keep):
         """Smallest box (left, top, right, bottom; exclusive) of the pixels in the area that
         keep(colour) accepts, or None."""
