@@ -164,10 +164,10 @@ std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
     return nullptr;
   }
   auto widgets = std::make_unique<QtWidgetSet>();
-  const QScreen* screen = QGuiApplication::primaryScreen();
   // Qt paints nothing on a display of fewer colours (an 8-bit palette): the window would stay
   // black.
   constexpr int kLeastDepth = 15;
+  const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen->depth() < kLeastDepth) {
     std::fprintf(stderr,
                  "cannot start the Qt widget set: %s has %d bits per pixel; gridcollect needs a "

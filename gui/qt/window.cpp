@@ -77,17 +77,15 @@ void Window::ShowWindow() {
     iconGiven_ = internalWinId();
   }
   switch (state_) {
-    case WindowState::Maximized:
+    case WindowState::Maximized: {
       // With no window manager to maximise and focus it (a kiosk, a bare X server), the
       // window covers its screen's available area and takes the keyboard focus itself.
-      if (WindowsAreManaged()) {
-        showMaximized();
-      } else {
-        setGeometry(screen()->availableGeometry());
-        showMaximized();
-        activateWindow();
-      }
+      const bool managed = WindowsAreManaged();
+      if (!managed) setGeometry(screen()->availableGeometry());
+      showMaximized();
+      if (!managed) activateWindow();
       break;
+    }
     case WindowState::Minimized:
       showMinimized();
       break;

@@ -152,9 +152,10 @@ class WaylandTest(unittest.TestCase, TreeChecks):
 
         def laid_out():
             shot = wayland.screenshot()
-            if self.client_origin(shot, scale) is None:
+            origin = self.client_origin(shot, scale)
+            if origin is None:
                 return False
-            x0, y0 = self.client_origin(shot, scale)
+            x0, y0 = origin
             seen.update(origin=(x0, y0), controls={name: self.box_of(shot, x0, y0, box)
                                                    for name, box in expected.items()})
             return seen["controls"] == expected

@@ -94,6 +94,11 @@ def code_section(wasm):
     raise AssertionError("the WebAssembly has no code")
 
 
+def severe_errors(browser):
+    """What the page has written to the console as errors, or thrown, since last asked."""
+    return [e["message"] for e in browser.driver.get_log("browser") if e["level"] == "SEVERE"]
+
+
 @contextlib.contextmanager
 def page(dpr=1):
     with Browser(BROWSER, dpr) as browser:
@@ -101,6 +106,13 @@ def page(dpr=1):
 
 
 class PageTest(unittest.TestCase):
+    def assert_says_only(self, browser, sentence):
+        """Waits for the page to say `sentence`, and finds nothing of the program shown."""
+        wait_for(lambda: sentence in browser.driver.execute_script(
+            "return document.body.innerText"), "the page to say: " + sentence)
+        self.assertEqual(browser.driver.execute_script(
+            "return document.querySelectorAll('main, button, input').length"), 0)
+
     def test_opens_white_titled_and_laid_out_from_disk_alone(self):
         # One file, small enough to open about as soon as a plain page.
         self.assertLessEqual(os.path.getsize(PAGE), 120 * 1024)
@@ -168,14 +180,9 @@ class PageTest(unittest.TestCase):
         # V8 without the WebAssembly exceptions the program is built with.
         with Browser(BROWSER, chromium_args=("--js-flags=--no-wasm-legacy-eh",)) as browser:
             browser.open(PAGE)
-            wait_for(lambda: "This page needs a newer browser." in
-                     browser.driver.execute_script("return document.body.innerText"),
-                     "the page to say what it needs")
-            self.assertEqual(browser.driver.execute_script(
-                "return document.querySelectorAll('main, button, input').length"), 0)
+            self.assert_says_only(browser, "This page needs a newer browser.")
             self.assertEqual(browser.driver.title, "gridcollect")
-            errors = [e["message"] for e in browser.driver.get_log("browser")
-                      if e["level"] == "SEVERE"]
+            errors = severe_errors(browser)
             self.assertEqual(len(errors), 1, errors)
             self.assertIn("cannot start the program: the browser lacks WebAssembly's "
                           "exceptions: CompileError", errors[0])
@@ -208,14 +215,9 @@ class PageTest(unittest.TestCase):
                     with open(path, "wb") as f:
                         f.write(damaged)
                     browser.open(path)
-                    wait_for(lambda: "This page is damaged. Download it again." in
-                             browser.driver.execute_script("return document.body.innerText"),
-                             "the page to say that it is damaged")
-                    self.assertEqual(browser.driver.execute_script(
-                        "return document.querySelectorAll('main, button, input').length"), 0)
+                    self.assert_says_only(browser, "This page is damaged. Download it again.")
                     if BROWSER == "chromium":
-                        errors = [e["message"] for e in browser.driver.get_log("browser")
-                                  if e["level"] == "SEVERE"]
+                        errors = severe_errors(browser)
                         self.assertEqual(len(errors), 1, errors)
                         self.assertIn("cannot start the program: the page", errors[0])
 
@@ -315,9 +317,7 @@ class PageTest(unittest.TestCase):
                      browser.driver.execute_script("return document.body.innerText"),
                      "the page to say what it needs")
             self.assertEqual(browser.driver.title, "gridcollect")
-            errors = [e["message"] for e in browser.driver.get_log("browser")
-                      if e["level"] == "SEVERE"]
-            self.assertEqual(errors, [])
+            self.assertEqual(severe_errors(browser), [])
 
 
 @unittest.skipIf(BROWSER != "chromium", "the accessibility tree is read through Chromium's CDP")

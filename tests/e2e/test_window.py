@@ -152,7 +152,6 @@ class WindowTest(unittest.TestCase):
             desktop.wait_for(lambda: desktop.client_origin(window) == screen,
                              "the window to cover the screen")
 
-
     def test_restored_window_is_no_larger_than_its_screen(self):
         # At 240 pixels per inch the stored window is 1940 x 1160, larger than the screen: as
         # on Windows, restored from maximised (a double click on its title bar) it is no
@@ -161,7 +160,8 @@ class WindowTest(unittest.TestCase):
             proc = desktop.start(*COMMAND)
             window = desktop.find_window("Form1", proc)
             desktop.wait_for(lambda: desktop.maximized(window), "the window to be maximised")
-            x, y, width, height = maximised = desktop.client_origin(window)
+            maximised = desktop.client_origin(window)
+            x, y, width, _ = maximised
             desktop.run("xdotool", "mousemove", str(x + width // 2), str(y - 8),
                         "click", "--repeat", "2", "--delay", "80", "1")
             desktop.wait_for(lambda: not desktop.maximized(window), "the window to be restored")
@@ -170,6 +170,7 @@ class WindowTest(unittest.TestCase):
             _, _, width, height = desktop.client_origin(window)
             self.assertLessEqual(width, desktop.WIDTH)
             self.assertLessEqual(height, desktop.HEIGHT)
+
 
 class PlayTest(unittest.TestCase):
     def test_collect_an_item_new_game_and_restore(self):

@@ -179,6 +179,29 @@ class WidgetSetContract : public ::testing::Test {
     return shot;
   }
 
+  // Restores the main window to its stored size, as the user does, and waits until it is.
+  void Restore() {
+    const int restoredWidth = tests::Form1Bounds(Ppi()).at("Form1").width;
+    Backend().Restore(Widgets(), Form1->WidgetHandle());
+    ASSERT_TRUE(SettleUntil([&] { return Grab().width == restoredWidth; }))
+        << "waiting for the window to be restored to " << restoredWidth << " pixels wide";
+  }
+  // Maximises it again and waits until it is, and repainted: `shot` is what it shows then.
+  void MaximizeAgain(Pixels& shot) {
+    const WindowHandle window = Form1->WidgetHandle();
+    Backend().Maximize(Widgets(), window);
+    ASSERT_TRUE(SettleUntil([&] {
+      return Backend().Maximized(Widgets(), window) && Grab().width == blank.width;
+    })) << "waiting for the window to be maximised again";
+    // The window system may take a moment to repaint all of a grown window: two shots alike.
+    shot = Grab();
+    ASSERT_TRUE(SettleUntil([&] {
+      Pixels next = Grab();
+      std::swap(shot, next);
+      return shot == next;
+    })) << "waiting for the grown window to be repainted";
+  }
+
   // Conditions for GrabWhen: the pixels are, or are not, those of `p`.
   static auto Is(const Pixels& p) {
     return [&p](const Pixels& shot) { return shot == p; };
@@ -412,7 +435,6 @@ TEST_F(WidgetSetContract, HidingAndShowingBlanksTheField) {
 // A window keeps what is painted inside it while it shrinks, and forgets what it no longer
 // covers: grown again, the background shows there.
 TEST_F(WidgetSetContract, ShrinkingForgetsWhatTheWindowNoLongerCovers) {
-  const WindowHandle window = Form1->WidgetHandle();
   const int restoredWidth = tests::Form1Bounds(Ppi()).at("Form1").width;
   const int beyond = restoredWidth / 15 + 2;  // a column right of the restored client area
   game::PaintCell(Form1->Canvas, clBlack, 10, 3);
@@ -423,20 +445,9 @@ TEST_F(WidgetSetContract, ShrinkingForgetsWhatTheWindowNoLongerCovers) {
   ASSERT_TRUE(both.has_value());
   ASSERT_GE(both->right, 15 * beyond) << "the glyph beyond shows while maximised";
 
-  Backend().Restore(Widgets(), window);
-  ASSERT_TRUE(SettleUntil([&] { return Grab().width == restoredWidth; }))
-      << "waiting for the window to be restored to " << restoredWidth << " pixels wide";
-  Backend().Maximize(Widgets(), window);
-  ASSERT_TRUE(SettleUntil([&] {
-    return Backend().Maximized(Widgets(), window) && Grab().width == blank.width;
-  })) << "waiting for the window to be maximised again";
-  // The window system may take a moment to repaint all of a grown window: two shots alike.
-  Pixels shot = Grab();
-  ASSERT_TRUE(SettleUntil([&] {
-    Pixels next = Grab();
-    std::swap(shot, next);
-    return shot == next;
-  })) << "waiting for the grown window to be repainted";
+  ASSERT_NO_FATAL_FAILURE(Restore());
+  Pixels shot;
+  ASSERT_NO_FATAL_FAILURE(MaximizeAgain(shot));
   EXPECT_EQ(ChangedOnField(shot), inside) << "only the glyph inside the smaller area is left";
 }
 
@@ -445,9 +456,7 @@ TEST_F(WidgetSetContract, ShrinkingForgetsWhatTheWindowNoLongerCovers) {
 TEST_F(WidgetSetContract, GlyphCutAtTheEdgeStaysCutOnceTheWindowGrows) {
   const WindowHandle window = Form1->WidgetHandle();
   const int restoredWidth = tests::Form1Bounds(Ppi()).at("Form1").width;
-  Backend().Restore(Widgets(), window);
-  ASSERT_TRUE(SettleUntil([&] { return Grab().width == restoredWidth; }))
-      << "waiting for the window to be restored to " << restoredWidth << " pixels wide";
+  ASSERT_NO_FATAL_FAILURE(Restore());
   const Box box = MeasureBox(0, 45);
   const int left = restoredWidth - box.right / 2;  // half of the box beyond the edge
   Widgets().PaintText(window, left, 45, "#", Font12(clBlack), kRed);
@@ -455,16 +464,8 @@ TEST_F(WidgetSetContract, GlyphCutAtTheEdgeStaysCutOnceTheWindowGrows) {
   ASSERT_TRUE(cut.has_value());
   ASSERT_EQ(cut->right, restoredWidth) << "the box painted up to the window's edge";
 
-  Backend().Maximize(Widgets(), window);
-  ASSERT_TRUE(SettleUntil([&] {
-    return Backend().Maximized(Widgets(), window) && Grab().width == blank.width;
-  })) << "waiting for the window to be maximised again";
-  Pixels shot = Grab();
-  ASSERT_TRUE(SettleUntil([&] {
-    Pixels next = Grab();
-    std::swap(shot, next);
-    return shot == next;
-  })) << "waiting for the grown window to be repainted";
+  Pixels shot;
+  ASSERT_NO_FATAL_FAILURE(MaximizeAgain(shot));
   EXPECT_EQ(ChangedOnField(shot), cut) << "only the part painted inside the smaller window";
 }
 

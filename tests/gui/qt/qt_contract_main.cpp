@@ -104,20 +104,33 @@ class QtBackend : public ContractBackend {
   }
 };
 
+// The main window built on a Qt widget set whose fonts are of `family` (the system's sans
+// serif, as fontconfig may make it), shown and settled.
+class QtFormTest : public tests::ProgramStateTest {
+ protected:
+  void Open(const char* family = nullptr) {
+    app_.Scaled = true;
+    app_.Initialize(std::make_unique<QtWidgetSet>());
+    if (family != nullptr) QApplication::setFont(QFont(family));
+    app_.CreateForm(form_);
+    ASSERT_NE(form_, nullptr);
+    form_->Show();
+    Backend().Settle(Qt());
+  }
+  WidgetSet& Qt() { return *app_.Widgets(); }
+
+  TApplication app_;
+  TForm1* form_ = nullptr;
+};
+
 // Qt redraws the unremembered picture from the paintings it keeps: only those that still
 // show, however long the game goes on, whatever the screen's pixels per inch.
-class QtFieldTest : public tests::ProgramStateTest {};
+class QtFieldTest : public QtFormTest {};
 
 TEST_F(QtFieldTest, KeepsOnlyThePaintingsThatStillShow) {
-  TApplication app;
-  app.Scaled = true;
-  app.Initialize(std::make_unique<QtWidgetSet>());
-  TForm1* form = nullptr;
-  app.CreateForm(form);
-  ASSERT_NE(form, nullptr);
-  form->Show();
-  WidgetSet& qt = *app.Widgets();
-  Backend().Settle(qt);
+  Open();
+  TForm1* form = form_;
+  WidgetSet& qt = Qt();
   const WindowHandle window = form->WidgetHandle();
   EXPECT_EQ(Probe::KeptPaintings(qt, window), 0u) << "a blank field keeps nothing";
 
@@ -141,25 +154,6 @@ TEST_F(QtFieldTest, KeepsOnlyThePaintingsThatStillShow) {
   form->Refresh();
   EXPECT_EQ(Probe::KeptPaintings(qt, window), 0u) << "blanking drops every painting";
 }
-
-// The main window built on a Qt widget set whose fonts are of `family` (the system's sans
-// serif, as fontconfig may make it), shown and settled.
-class QtFormTest : public tests::ProgramStateTest {
- protected:
-  void Open(const char* family = nullptr) {
-    app_.Scaled = true;
-    app_.Initialize(std::make_unique<QtWidgetSet>());
-    if (family != nullptr) QApplication::setFont(QFont(family));
-    app_.CreateForm(form_);
-    ASSERT_NE(form_, nullptr);
-    form_->Show();
-    Backend().Settle(Qt());
-  }
-  WidgetSet& Qt() { return *app_.Widgets(); }
-
-  TApplication app_;
-  TForm1* form_ = nullptr;
-};
 
 // Ink beyond the character box (URW Gothic's "#" reaches a pixel left of it) is redrawn as
 // it was painted: a black "#" wiped by a white one leaves, beside the white box, what the
