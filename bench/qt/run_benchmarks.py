@@ -9,8 +9,11 @@ Qt (bench/qt/plain_game.h):
    plain_qt_game, interleaved;
 4. memory after playing: "start", then a walk of the marker that never crosses a cell twice
    (1,000 and 4,000 clicks at 96 pixels per inch, 2,400 at 144, 4,000 at 192 on a 3840 x 2160
-   screen), and how far the resident memory grew from the first paint, for both programs,
-   interleaved.
+   screen, and 4,000 at 96 with URW Gothic as the system's sans serif, whose "#" inks beyond
+   its character box), and how far the resident memory grew from the first paint, for both
+   programs, interleaved.
+
+The in-process benchmarks run in the system's sans serif and again in URW Gothic.
 
     bench/qt/run_benchmarks.py [BUILD_DIR] [--runs N] [--only in-process|start-up|walk]
 
@@ -24,6 +27,7 @@ import re
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -37,12 +41,37 @@ BENCH_ARGS = ["--benchmark_repetitions=20", "--benchmark_min_time=0.05",
 PROGRAMS = {"gridcollect": ["app", "gridcollect"], "plain Qt": ["bench", "qt", "plain_qt_game"]}
 
 
-def interleaved(build, runs, dpi, measure, size=(1920, 1080)):
+# Fontconfig's own configuration with `family` first for sans serif, the programs' font.
+FONTS_CONF = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <match target="pattern">
+    <test name="family"><string>sans-serif</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>%s</string></edit>
+  </match>
+</fontconfig>
+"""
+
+
+def use_sans(env, folder, family):
+    """Makes `family` the sans serif of programs started with `env`; None leaves it."""
+    if family is None:
+        return
+    path = os.path.join(folder, "fonts.conf")
+    with open(path, "w") as f:
+        f.write(FONTS_CONF % family)
+    env["FONTCONFIG_FILE"] = path
+
+
+def interleaved(build, runs, dpi, measure, size=(1920, 1080), family=None):
     """measure(x11, desktop, command) for each program, `runs` times in shuffled order, on
-    one desktop at `dpi` of `size`, after one unmeasured run of each."""
+    one desktop at `dpi` of `size` whose sans serif is `family`, after one unmeasured run of
+    each."""
     programs = {name: [os.path.join(build, *path)] for name, path in PROGRAMS.items()}
     results = {name: [] for name in programs}
     with Desktop(dpi, size=size) as desktop:
+        use_sans(desktop.env, desktop.tmp, family)
         x11 = X11(desktop.display)
         for command in programs.values():  # warm the file cache
             measure(x11, desktop, command)
@@ -78,9 +107,10 @@ def walk_rows(clicks):
 
 
 # The walks measured: pixels per inch, the screen (large enough at 192 for every control to
-# show), clicks.
-WALKS = [(96, (1920, 1080), 1000), (96, (1920, 1080), 4000), (144, (1920, 1080), 2400),
-         (192, (3840, 2160), 4000)]
+# show), clicks, the sans serif (None: the system's).
+WALKS = [(96, (1920, 1080), 1000, None), (96, (1920, 1080), 4000, None),
+         (144, (1920, 1080), 2400, None), (192, (3840, 2160), 4000, None),
+         (96, (1920, 1080), 4000, "URW Gothic")]
 
 
 def rss_kib(proc):
@@ -123,13 +153,13 @@ def walk(x11, desktop, command, dpi, clicks):
 
 
 def walk_memory(build, runs):
-    for dpi, size, clicks in WALKS:
+    for dpi, size, clicks, family in WALKS:
         results = interleaved(build, runs, dpi,
                               lambda x11, desktop, command: walk(x11, desktop, command, dpi,
-                                                                 clicks), size=size)
+                                                                 clicks), size=size, family=family)
         print("\nResident memory after \"start\" and %d clicks walking the marker, never over a "
-              "cell twice (%d interleaved runs each, %d ppi, %d x %d):"
-              % (clicks, runs, dpi, size[0], size[1]))
+              "cell twice (%d interleaved runs each, %d ppi, %d x %d, %s):"
+              % (clicks, runs, dpi, size[0], size[1], family or "the system's sans serif"))
         growth = {}
         for name, samples in results.items():
             growth[name] = [(after - before) for before, after, _ in samples]
@@ -139,16 +169,22 @@ def walk_memory(build, runs):
               % (statistics.median(growth["gridcollect"]) - statistics.median(growth["plain Qt"])))
 
 
-def in_process(build, xcb):
+def in_process(build, xcb, family=None):
     command = [os.path.join(build, "bench", "qt", "gridcollect_bench")] + BENCH_ARGS
     if not xcb:
-        out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
+        with tempfile.TemporaryDirectory() as folder:
+            env = dict(os.environ)
+            use_sans(env, folder, family)
+            out = subprocess.run(command, env=env, capture_output=True, text=True,
+                                 check=True).stdout
     else:
         with Desktop(96) as desktop:
+            use_sans(desktop.env, desktop.tmp, family)
             out = subprocess.run(command + ["--xcb"], env=desktop.env, capture_output=True,
                                  text=True, check=True).stdout
-    print("\nIn process, %s (20 repetitions, medians):" % ("xcb on Xvfb + openbox" if xcb
-                                                           else "offscreen"))
+    print("\nIn process, %s, %s (20 repetitions, medians):"
+          % ("xcb on Xvfb + openbox" if xcb else "offscreen",
+             family or "the system's sans serif"))
     for line in out.splitlines():
         line = re.sub(r"\x1b\[[0-9;]*m", "", line)
         if "_median" in line or "ours / plain Qt" in line:
@@ -163,8 +199,9 @@ def main():
                         help="run one of the benchmarks alone")
     opts = parser.parse_args()
     if opts.only in (None, "in-process"):
-        in_process(opts.build, xcb=False)
-        in_process(opts.build, xcb=True)
+        for family in (None, "URW Gothic"):
+            in_process(opts.build, xcb=False, family=family)
+            in_process(opts.build, xcb=True, family=family)
     if opts.only in (None, "start-up"):
         for dpi in (96, 144):
             startup(opts.build, opts.runs, dpi)

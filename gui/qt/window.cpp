@@ -1,5 +1,6 @@
 #include "gui/qt/window.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -22,6 +23,30 @@ QColor ToQColor(TColor c) {
   return QColor(c.r, c.g, c.b);
 }
 
+// The pixels that `text` inks when drawn in `font` with its top-left corner at (0, 0), found
+// by drawing it within `bounding`: a font's bounding rectangles are wider than its ink, and
+// the ink may reach beyond the character box.
+QRect InkOf(const QStaticText& text, const QFont& font, const QRect& bounding) {
+  if (bounding.isEmpty()) return {};
+  QImage image(bounding.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.translate(-bounding.topLeft());
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawStaticText(0, 0, text);
+  }
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(line[x]) != 0) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink.translated(bounding.topLeft());
+}
+
 }  // namespace
 
 Window::Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowHandle handle,
@@ -30,7 +55,6 @@ Window::Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowH
       handle_(handle),
       events_(events),
       background_(ToQColor(desc.color)),
-      record_(background_),
       state_(desc.windowState) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle(QString::fromStdString(desc.caption));
@@ -116,39 +140,126 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
     selected.ink = InkOf(selected.laidOut, selected.font, bounding | selected.box);
   }
   const QRect box = selected.box.translated(x, y);
-  const QRect extent = box | selected.ink.translated(x, y);
-  const QRect area = extent & ToDevice(rect());
-  if (area.isEmpty()) return;
-  record_.Add({box, area, area == extent, selected.font, selected.laidOut, ToQColor(font.color),
-               ToQColor(brush)});
-  update(Covering(area));
+  const QRect area = (box | selected.ink.translated(x, y)) & ToDevice(rect());
+  // Nothing shows before the window is exposed, and being exposed blanks it.
+  if (area.isEmpty() || !exposed_) return;
+  const QRect logical = Covering(area);
+  Patch patch{ToDevice(logical), QImage(ToDevice(logical).size(), QImage::Format_RGB32)};
+  patch.pixels.fill(background_);
+  {
+    QPainter p(&patch.pixels);
+    p.translate(-patch.at.topLeft());
+    Compose(p, patch.at, StorePixels());
+    p.setClipRect(area);
+    p.fillRect(box, ToQColor(brush));
+    p.setFont(selected.font);
+    p.setPen(ToQColor(font.color));
+    p.drawStaticText(box.topLeft(), selected.laidOut);
+  }
+  patchedPixels_ += qsizetype(patch.at.width()) * patch.at.height();
+  patches_.push_back(std::move(patch));
+  // Painted at the next turn of the event loop; at once where many wait, to bound them.
+  const QSize client = ToDevice(rect()).size();
+  if (patches_.size() < kMostPatches &&
+      patchedPixels_ <= qsizetype(client.width()) * client.height()) {
+    update(logical);
+  } else {
+    repaint();
+  }
 }
 
 void Window::RefreshWindow() {
-  record_.Clear();
+  Blank();
   repaint();
+}
+
+QImage Window::StorePixels() {
+  QBackingStore* store = backingStore();
+  QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return {};
+  const auto& image = *static_cast<const QImage*>(device);
+  // A view of the store's pixels, one to each device pixel.
+  return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                image.format());
+}
+
+void Window::Compose(QPainter& p, const QRect& device, const QImage& store) const {
+  if (storeStale_) {
+    p.fillRect(device, background_);
+    if (!old_.isNull()) {
+      const QRect kept = oldArea_ & device;
+      p.drawImage(kept.topLeft(), old_, kept);
+    }
+  } else if (!store.isNull()) {
+    p.drawImage(device.topLeft(), store, device);
+  }
+  for (const Patch& patch : patches_) {
+    if (patch.at.intersects(device)) p.drawImage(patch.at.topLeft(), patch.pixels);
+  }
+}
+
+void Window::Blank() {
+  patches_.clear();
+  patchedPixels_ = 0;
+  old_ = QImage();
+  storeStale_ = true;
+}
+
+QRegion Window::UnderControls() const {
+  QRegion under;
+  for (QObject* child : children()) {
+    auto* control = qobject_cast<QWidget*>(child);
+    if (control != nullptr && control->isVisible()) under |= ToDevice(control->geometry());
+  }
+  return under;
 }
 
 void Window::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   if (scale_ != 1) p.scale(1.0 / scale_, 1.0 / scale_);  // device pixels from here on
+  p.setCompositionMode(QPainter::CompositionMode_Source);
   const QRect exposed = ToDevice(e->rect());
-  record_.Draw(p, exposed);
+  const QRegion under = UnderControls();
+  // The field under a control is never shown: where one no longer is, the background.
+  for (const QRect& r : (underlay_ - under) & exposed) p.fillRect(r, background_);
+  Compose(p, exposed, QImage());
   // Where a control leaves its own pixels unpainted (rounded corners), the window's
   // background shows, never the field under it.
-  for (QObject* child : children()) {
-    auto* control = qobject_cast<QWidget*>(child);
-    const QRect under = control != nullptr && control->isVisible()
-                            ? ToDevice(control->geometry()) & exposed
-                            : QRect();
-    if (!under.isEmpty()) p.fillRect(under, background_);
+  for (const QRect& r : under& exposed) p.fillRect(r, background_);
+  underlay_ = (underlay_ - exposed) | under;
+
+  // What was painted here is now in the store.
+  const QRegion painted = e->region();
+  if (storeStale_ && (QRegion(rect()) - painted).isEmpty()) {
+    storeStale_ = false;
+    old_ = QImage();
+    patches_.clear();
+  } else if (!storeStale_) {
+    std::erase_if(patches_,
+                  [&](const Patch& x) { return (QRegion(Covering(x.at)) - painted).isEmpty(); });
   }
+  patchedPixels_ = 0;
+  for (const Patch& x : patches_) patchedPixels_ += qsizetype(x.at.width()) * x.at.height();
 }
 
-// What a shrunk window no longer covers is forgotten: growing again shows the background
-// there.
+// The store's pixels go with the old size: a copy of the field is kept until the window is
+// repainted at its new size, and what the window no longer covers is forgotten.
 void Window::resizeEvent(QResizeEvent* e) {
-  record_.KeepOnly(ToDevice(rect()));
+  const QRect now = ToDevice(rect());
+  const QRect before = ToDevice(QRect(QPoint(0, 0), e->oldSize()));
+  if (exposed_ && !before.isEmpty()) {
+    QImage field(before.size(), QImage::Format_RGB32);
+    {
+      QPainter p(&field);
+      Compose(p, before, StorePixels());
+      for (const QRect& r : UnderControls()) p.fillRect(r, background_);
+    }
+    oldArea_ = before & now;
+    old_ = std::move(field);
+    patches_.clear();
+    patchedPixels_ = 0;
+    storeStale_ = true;
+  }
   QWidget::resizeEvent(e);
 }
 
@@ -163,7 +274,7 @@ bool Window::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::Expose && watched == windowHandle()) {
     const bool exposed = windowHandle()->isExposed();
     if (exposed && !exposed_) {
-      record_.Clear();
+      Blank();
       update();
     }
     exposed_ = exposed;

@@ -2,13 +2,16 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <QStaticText>
 #include <QWidget>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "gui/qt/paint_record.h"
 #include "gui/widgetset.h"
 
 class QScreen;
@@ -19,9 +22,10 @@ class QtWidgetSetProbe;
 
 namespace gui::qt {
 
-// A top-level window: what is painted is redrawn under the controls until the window is
-// blanked; it works in device pixels, `scale` to each of Qt's logical ones, and asks for no
-// more than its screen's available area, as a window on Windows.
+// A top-level window whose field stays painted until it is blanked. Qt's backing store
+// keeps the pixels: the window keeps only what is painted until the next repaint, and a
+// copy of the old pixels while it is resized. It works in device pixels, `scale` to each of
+// Qt's logical ones, and asks for no more than its screen's available area.
 class Window : public QWidget {
  public:
   Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowHandle handle,
@@ -57,8 +61,23 @@ class Window : public QWidget {
     QRect ink;
   };
 
+  // What Qt is asked to repaint for one painting, in device pixels, with what it shows
+  // there from then on.
+  struct Patch {
+    QRect at;
+    QImage pixels;
+  };
+  static constexpr std::size_t kMostPatches = 64;
+
   // The smallest logical rectangle that holds `device`.
   QRect Covering(const QRect& device) const;
+  // The pixels of Qt's backing store, one to each device pixel; null before it has any.
+  QImage StorePixels();
+  // Draws what the window shows inside `device`: the store's pixels (or, while they are
+  // stale, the background and the field kept from before a resize), then the patches.
+  void Compose(QPainter& p, const QRect& device, const QImage& store) const;
+  void Blank();
+  QRegion UnderControls() const;  // in device pixels
 
   friend class gui::QtWidgetSetProbe;  // tests read what is kept and selected
 
@@ -66,7 +85,12 @@ class Window : public QWidget {
   WindowHandle handle_;
   WidgetEvents* events_;
   QColor background_;
-  PaintRecord record_;
+  std::vector<Patch> patches_;  // painted since the last repaint, in order
+  qsizetype patchedPixels_ = 0;
+  QRegion underlay_;        // under the controls, as last painted
+  bool storeStale_ = true;  // whether the store's pixels are not the field's
+  QImage old_;              // the field before a resize, while the store's are stale
+  QRect oldArea_;           // what of `old_` every size since then covered
   std::optional<Selected> selected_;
   int fontSelections_ = 0;  // how often a font was selected for painting, for tests
   WindowState state_;

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "game/play.h"
 #include "gui/application.h"
 #include "gui/qt/qt_widgetset.h"
+#include "gui/scaling.h"
 #include "tests/gui/qt/offscreen.h"
 #include "tests/gui/qt/qt_probe.h"
 #include "tests/gui/widgetset_contract.h"
@@ -41,8 +43,10 @@ class QtBackend : public ContractBackend {
   }
 
   Pixels Grab(WidgetSet& w, WindowHandle window) override {
+    // What the screen shows of the window, as the platform composes it.
+    QWidget& widget = Probe::Window(w, window);
     const QImage image =
-        Probe::Window(w, window).grab().toImage().convertToFormat(QImage::Format_RGB32);
+        widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     Pixels p{image.width(), image.height(), {}};
     p.data.reserve(static_cast<std::size_t>(p.width) * p.height);
     for (int y = 0; y < p.height; ++y) {
@@ -123,80 +127,116 @@ class QtFormTest : public tests::ProgramStateTest {
   TForm1* form_ = nullptr;
 };
 
-// Qt redraws the unremembered picture from the paintings it keeps: only those that still
-// show, however long the game goes on, whatever the screen's pixels per inch.
-class QtFieldTest : public QtFormTest {};
+// The field's pixels stay in Qt's backing store: once repainted, the window keeps nothing of
+// its own, however long the walk, and shows what was painted, as painting straight onto an
+// image does, ink beyond the character box included.
+class QtFieldTest : public QtFormTest {
+ protected:
+  // Eleven items, then 400 steps back and forth along rows of 40 cells, never over a cell
+  // twice, in a font of `pixels` (0: 12 points, as the game paints); returns how many pixels
+  // of ink show outside the boxes of the items and the marker.
+  int Walk(const char* family, int pixels) {
+    Open(family);
+    if (pixels == 0) pixels = FontPixels(12, form_->PixelsPerInch());
+    qt::Window& window = Probe::Window(Qt(), form_->WidgetHandle());
+    EXPECT_TRUE(family == nullptr || QFontInfo(window.font()).family().startsWith(family))
+        << QFontInfo(window.font()).family().toStdString() << ": " << family << " is not installed";
+    QFont font = window.font();
+    font.setPixelSize(pixels);
+    const QFontMetrics metrics(font);
+    QStaticText glyph("#");
+    glyph.prepare(QTransform(), font);
+    const QSize box(metrics.horizontalAdvance('#'), metrics.height());
+    QImage painted(window.ToDevice(window.rect()).size(), QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    QRegion boxes;
+    const auto paint = [&](int column, int row, TColor ink) {
+      const QRect at(QPoint(column * 15, row * 15), box);
+      Qt().PaintText(form_->WidgetHandle(), at.left(), at.top(), "#", {pixels, ink}, clWhite);
+      QPainter p(&painted);
+      p.fillRect(at, Qt::white);
+      p.setFont(font);
+      p.setPen(QColor(ink.r, ink.g, ink.b));
+      p.drawStaticText(at.topLeft(), glyph);
+      boxes = ink == clWhite ? boxes - at : boxes | at;
+    };
+    const auto keptNothing = [&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (Probe::KeptBytes(Qt(), form_->WidgetHandle()) != 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents();
+      }
+      return true;
+    };
 
-TEST_F(QtFieldTest, KeepsOnlyThePaintingsThatStillShow) {
-  Open();
-  TForm1* form = form_;
-  WidgetSet& qt = Qt();
-  const WindowHandle window = form->WidgetHandle();
-  EXPECT_EQ(Probe::KeptPaintings(qt, window), 0u) << "a blank field keeps nothing";
-
-  game::StartGame(*form, 7);
-  EXPECT_GT(Probe::KeptPaintings(qt, window), 0u);
-  EXPECT_LE(Probe::KeptPaintings(qt, window), 12u) << "the items and the marker";
-
-  // Back and forth over the field row by row, over every item: about 3,000 paintings, and
-  // all that still shows at the end is the marker and the white box that wiped the cell it
-  // came from.
-  for (int row = 0; row < 24; ++row) {
-    for (int i = 0; i < 60; ++i) {
-      game::Step(row % 2 == 0 ? game::Direction::Right : game::Direction::Left, form->Canvas,
-                 *form->Edit1);
+    for (int i = 0; i < 11; ++i) paint(5 + 3 * i, 1 + i % 4, clBlue);
+    int x = 2, y = 2;
+    paint(x, y, clBlack);
+    for (int step = 0; step < 400; ++step) {
+      const int towards = y % 2 == 0 ? 1 : -1;
+      const bool down = x == (towards > 0 ? 41 : 2);
+      const int oldX = x, oldY = y;
+      (down ? y : x) += down ? 1 : towards;
+      paint(x, y, clBlack);
+      paint(oldX, oldY, clWhite);
+      if (!keptNothing()) {
+        ADD_FAILURE() << "still kept after step " << step << ": "
+                      << Probe::KeptBytes(Qt(), form_->WidgetHandle()) << " bytes";
+        return 0;
+      }
     }
-    game::Step(game::Direction::Down, form->Canvas, *form->Edit1);
-  }
-  Backend().Settle(qt);
-  EXPECT_LE(Probe::KeptPaintings(qt, window), 2u);
 
-  form->Refresh();
-  EXPECT_EQ(Probe::KeptPaintings(qt, window), 0u) << "blanking drops every painting";
+    QRegion controls;
+    for (QObject* child : window.children()) {
+      if (auto* control = qobject_cast<QWidget*>(child)) {
+        controls |= window.ToDevice(control->geometry());
+      }
+    }
+    const Pixels shown = Backend().Grab(Qt(), form_->WidgetHandle());
+    int beside = 0;
+    for (int py = 0; py < painted.height(); ++py) {
+      for (int px = 0; px < painted.width(); ++px) {
+        if (controls.contains(QPoint(px, py))) continue;
+        const QRgb c = painted.pixel(px, py);
+        const TColor expected{std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)),
+                              std::uint8_t(qBlue(c))};
+        if (shown.At(px, py) != expected) {
+          ADD_FAILURE() << "not the pixel painted at " << px << "," << py;
+          return 0;
+        }
+        beside += c != qRgb(255, 255, 255) && !boxes.contains(QPoint(px, py));
+      }
+    }
+    form_->Refresh();
+    EXPECT_EQ(Probe::KeptBytes(Qt(), form_->WidgetHandle()), 0) << "blanking keeps nothing";
+    return beside;
+  }
+};
+
+TEST_F(QtFieldTest, WalkInTheSystemFont) {
+  Walk(nullptr, 0);
 }
 
-// Ink beyond the character box (URW Gothic's "#" reaches a pixel left of it) is redrawn as
-// it was painted: a black "#" wiped by a white one leaves, beside the white box, what the
-// white ink did not cover of the black.
-TEST_F(QtFormTest, InkBeyondTheBoxIsRedrawnAsPainted) {
-  Open("URW Gothic");
-  const QFont used = Probe::Window(Qt(), form_->WidgetHandle()).font();
-  ASSERT_TRUE(QFontInfo(used).family().startsWith("URW Gothic"))
-      << QFontInfo(used).family().toStdString() << ": fonts-urw-base35 is not installed";
-  // At 16 pixels, whatever the screen's resolution: 12 points at 96 pixels per inch.
-  constexpr int kPixels = 16;
-  for (const TColor ink : {clBlack, clWhite}) {
-    Qt().PaintText(form_->WidgetHandle(), 150, 45, "#", {kPixels, ink}, clWhite);
-  }
+// URW Gothic's "#" inks a pixel left of its box at 16 pixels (12 points at 96 pixels per
+// inch): a black "#" wiped by a white one leaves, beside the white box, what the white ink
+// did not cover of the black.
+TEST_F(QtFieldTest, WalkInAFontWhoseInkLeavesItsBox) {
+  EXPECT_GT(Walk("URW Gothic", 16), 0) << "no ink beside the boxes: the test shows nothing";
+}
 
-  // The same two paintings straight onto a white image, where nothing is redrawn.
-  QFont font = used;
-  font.setPixelSize(kPixels);
-  const QFontMetrics metrics(font);
-  const QRect box(150, 45, metrics.horizontalAdvance('#'), metrics.height());
-  QImage painted(400, 200, QImage::Format_RGB32);
-  painted.fill(Qt::white);
-  {
-    QPainter p(&painted);
-    p.setFont(font);
-    for (const QColor ink : {QColor(Qt::black), QColor(Qt::white)}) {
-      p.fillRect(box, Qt::white);
-      p.setPen(ink);
-      p.drawText(box.left(), box.top() + metrics.ascent(), "#");
-    }
+// Paintings made with no turn of the event loop between them are painted at once once 64
+// wait: what waits stays bounded.
+TEST_F(QtFieldTest, PaintingsWaitingForARepaintAreBounded) {
+  Open();
+  const WindowHandle window = form_->WidgetHandle();
+  const FontDesc font{FontPixels(12, form_->PixelsPerInch()), clBlack};
+  Qt().PaintText(window, 0, 0, "#", font, clWhite);
+  const qsizetype one = Probe::KeptBytes(Qt(), window);
+  ASSERT_GT(one, 0);
+  for (int i = 0; i < 1000; ++i) {
+    Qt().PaintText(window, (i % 40) * 15, (i / 40) * 15, "#", font, clWhite);
+    ASSERT_LE(Probe::KeptBytes(Qt(), window), 64 * one) << "after " << i + 1 << " paintings";
   }
-  const Pixels shown = Backend().Grab(Qt(), form_->WidgetHandle());
-  int beside = 0;
-  for (int y = 0; y < painted.height(); ++y) {
-    for (int x = 0; x < painted.width(); ++x) {
-      const QRgb c = painted.pixel(x, y);
-      ASSERT_EQ(shown.At(x, y),
-                (TColor{std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))}))
-          << x << "," << y;
-      if (!box.contains(x, y) && c != QColor(Qt::white).rgb()) ++beside;
-    }
-  }
-  EXPECT_GT(beside, 0) << "the font's ink does not leave its box: the test shows nothing";
 }
 
 // A failure's message box is shown over the window the class library names as its owner.

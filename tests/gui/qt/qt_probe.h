@@ -27,9 +27,12 @@ class QtWidgetSetProbe {
     if (!w.selected_) return std::nullopt;
     return w.fontSelections_;
   }
-  // How many of the paintings since the window was last blanked it keeps.
-  static std::size_t KeptPaintings(WidgetSet& widgets, WindowHandle window) {
-    return Window(widgets, window).record_.Size();
+  // The bytes of pixels the window keeps beside Qt's backing store.
+  static qsizetype KeptBytes(WidgetSet& widgets, WindowHandle window) {
+    const qt::Window& w = Window(widgets, window);
+    qsizetype bytes = w.old_.sizeInBytes();
+    for (const auto& patch : w.patches_) bytes += patch.pixels.sizeInBytes();
+    return bytes;
   }
   // A control's bounds in device pixels.
   static TRect DeviceBounds(WidgetSet& widgets, ControlHandle control) {
