@@ -24,8 +24,8 @@ QColor ToQColor(TColor c) {
 }
 
 // The pixels that `text` inks when drawn in `font` with its top-left corner at (0, 0), found
-// by drawing it within `bounding`: a font's bounding rectangles are wider than its ink, and
-// the ink may reach beyond the character box.
+// by drawing it within `bounding`. Ink may reach beyond the character box, and stacked marks
+// beyond the font's bounding rectangle too.
 QRect InkOf(const QStaticText& text, const QFont& font, const QRect& bounding) {
   if (bounding.isEmpty()) return {};
   QImage image(bounding.size(), QImage::Format_ARGB32_Premultiplied);
@@ -137,7 +137,9 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
     selected.laidOut.prepare(QTransform(), selected.font);
     const QRect bounding =
         selected.metrics.boundingRect(selected.text).translated(0, selected.metrics.ascent());
-    selected.ink = InkOf(selected.laidOut, selected.font, bounding | selected.box);
+    const int margin = selected.metrics.height();
+    selected.ink = InkOf(selected.laidOut, selected.font,
+                         (bounding | selected.box).adjusted(-margin, -margin, margin, margin));
   }
   const QRect box = selected.box.translated(x, y);
   const QRect area = (box | selected.ink.translated(x, y)) & ToDevice(rect());

@@ -109,13 +109,17 @@ class QtBackend : public ContractBackend {
 };
 
 // The main window built on a Qt widget set whose fonts are of `family` (the system's sans
-// serif, as fontconfig may make it), shown and settled.
+// serif, as fontconfig may make it), `letterSpacing` pixels apart, shown and settled.
 class QtFormTest : public tests::ProgramStateTest {
  protected:
-  void Open(const char* family = nullptr) {
+  void Open(const char* family = nullptr, int letterSpacing = 0) {
     app_.Scaled = true;
     app_.Initialize(std::make_unique<QtWidgetSet>());
-    if (family != nullptr) QApplication::setFont(QFont(family));
+    if (family != nullptr) {
+      QFont font(family);
+      font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+      QApplication::setFont(font);
+    }
     app_.CreateForm(form_);
     ASSERT_NE(form_, nullptr);
     form_->Show();
@@ -127,106 +131,158 @@ class QtFormTest : public tests::ProgramStateTest {
   TForm1* form_ = nullptr;
 };
 
+// A walk in a font, and where its ink leaves the character box.
+struct WalkCase {
+  friend void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  const char* family;  // the system's sans serif when null
+  int pixels;          // 0: 12 points at the screen's resolution, as the game paints
+  int letterSpacing;
+  const char* text;
+  bool (*beyond)(const QRect& ink, const QSize& box);  // null: anywhere or nowhere
+};
+
 // The field's pixels stay in Qt's backing store: once repainted, the window keeps nothing of
 // its own, however long the walk, and shows what was painted, as painting straight onto an
-// image does, ink beyond the character box included.
-class QtFieldTest : public QtFormTest {
- protected:
-  // Eleven items, then 400 steps back and forth along rows of 40 cells, never over a cell
-  // twice, in a font of `pixels` (0: 12 points, as the game paints); returns how many pixels
-  // of ink show outside the boxes of the items and the marker.
-  int Walk(const char* family, int pixels) {
-    Open(family);
-    if (pixels == 0) pixels = FontPixels(12, form_->PixelsPerInch());
-    qt::Window& window = Probe::Window(Qt(), form_->WidgetHandle());
-    EXPECT_TRUE(family == nullptr || QFontInfo(window.font()).family().startsWith(family))
-        << QFontInfo(window.font()).family().toStdString() << ": " << family << " is not installed";
-    QFont font = window.font();
-    font.setPixelSize(pixels);
-    const QFontMetrics metrics(font);
-    QStaticText glyph("#");
-    glyph.prepare(QTransform(), font);
-    const QSize box(metrics.horizontalAdvance('#'), metrics.height());
-    QImage painted(window.ToDevice(window.rect()).size(), QImage::Format_RGB32);
-    painted.fill(Qt::white);
-    QRegion boxes;
-    const auto paint = [&](int column, int row, TColor ink) {
-      const QRect at(QPoint(column * 15, row * 15), box);
-      Qt().PaintText(form_->WidgetHandle(), at.left(), at.top(), "#", {pixels, ink}, clWhite);
-      QPainter p(&painted);
-      p.fillRect(at, Qt::white);
-      p.setFont(font);
-      p.setPen(QColor(ink.r, ink.g, ink.b));
-      p.drawStaticText(at.topLeft(), glyph);
-      boxes = ink == clWhite ? boxes - at : boxes | at;
-    };
-    const auto keptNothing = [&] {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (Probe::KeptBytes(Qt(), form_->WidgetHandle()) != 0) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents();
-      }
-      return true;
-    };
+// image does, ink beyond the character box included: a black glyph wiped by a white one
+// leaves, beside the white box, what the white ink did not cover of the black.
+class QtFieldTest : public QtFormTest, public testing::WithParamInterface<WalkCase> {};
 
-    for (int i = 0; i < 11; ++i) paint(5 + 3 * i, 1 + i % 4, clBlue);
-    int x = 2, y = 2;
-    paint(x, y, clBlack);
-    for (int step = 0; step < 400; ++step) {
-      const int towards = y % 2 == 0 ? 1 : -1;
-      const bool down = x == (towards > 0 ? 41 : 2);
-      const int oldX = x, oldY = y;
-      (down ? y : x) += down ? 1 : towards;
-      paint(x, y, clBlack);
-      paint(oldX, oldY, clWhite);
-      if (!keptNothing()) {
-        ADD_FAILURE() << "still kept after step " << step << ": "
-                      << Probe::KeptBytes(Qt(), form_->WidgetHandle()) << " bytes";
-        return 0;
-      }
+// The ink of `text` drawn at (0, 0), within a margin of a box around it.
+QRect InkOf(const QStaticText& text, const QFont& font, const QSize& box) {
+  const int margin = box.height();
+  QImage image(box + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawStaticText(margin, margin, text);
+  }
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(image.pixel(x, y)) != 0) ink |= QRect(x - margin, y - margin, 1, 1);
     }
+  }
+  return ink;
+}
 
-    QRegion controls;
-    for (QObject* child : window.children()) {
-      if (auto* control = qobject_cast<QWidget*>(child)) {
-        controls |= window.ToDevice(control->geometry());
-      }
+// Eleven items, then 10,000 steps back and forth along rows of 120 cells, never over a cell
+// twice, down past the foot of the window.
+TEST_P(QtFieldTest, WalkKeepsNothingOnceRepaintedAndShowsWhatWasPainted) {
+  const WalkCase& c = GetParam();
+  Open(c.family, c.letterSpacing);
+  qt::Window& window = Probe::Window(Qt(), form_->WidgetHandle());
+  ASSERT_TRUE(c.family == nullptr || QFontInfo(window.font()).family().startsWith(c.family))
+      << QFontInfo(window.font()).family().toStdString() << ": " << c.family << " is not installed";
+  const int pixels = c.pixels != 0 ? c.pixels : FontPixels(12, form_->PixelsPerInch());
+  QFont font = window.font();
+  font.setPixelSize(pixels);
+  const QFontMetrics metrics(font);
+  const QString text = QString::fromUtf8(c.text);
+  QStaticText glyph(text);
+  glyph.prepare(QTransform(), font);
+  const QSize box(metrics.horizontalAdvance(text), metrics.height());
+  if (c.beyond != nullptr) {
+    ASSERT_TRUE(c.beyond(InkOf(glyph, font, box), box)) << "the ink does not leave the box there";
+  }
+
+  QImage painted(window.ToDevice(window.rect()).size(), QImage::Format_RGB32);
+  painted.fill(Qt::white);
+  QRegion boxes;
+  const auto paint = [&](int column, int row, TColor ink) {
+    const QRect at(QPoint(column * 15, row * 15), box);
+    Qt().PaintText(form_->WidgetHandle(), at.left(), at.top(), c.text, {pixels, ink}, clWhite);
+    QPainter p(&painted);
+    p.fillRect(at, Qt::white);
+    p.setFont(font);
+    p.setPen(QColor(ink.r, ink.g, ink.b));
+    p.drawStaticText(at.topLeft(), glyph);
+    boxes = ink == clWhite ? boxes - at : boxes | at;
+  };
+  const auto keptNothing = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Probe::KeptBytes(Qt(), form_->WidgetHandle()) != 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      QCoreApplication::processEvents();
     }
+    return true;
+  };
+
+  QRegion controls;
+  for (QObject* child : window.children()) {
+    if (auto* control = qobject_cast<QWidget*>(child)) {
+      controls |= window.ToDevice(control->geometry());
+    }
+  }
+  // Whether the window shows what was painted outside the controls; counts the pixels of
+  // ink beside the boxes of the items and the marker.
+  int beside = 0;
+  const auto showsWhatWasPainted = [&] {
     const Pixels shown = Backend().Grab(Qt(), form_->WidgetHandle());
-    int beside = 0;
     for (int py = 0; py < painted.height(); ++py) {
       for (int px = 0; px < painted.width(); ++px) {
         if (controls.contains(QPoint(px, py))) continue;
-        const QRgb c = painted.pixel(px, py);
-        const TColor expected{std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)),
-                              std::uint8_t(qBlue(c))};
+        const QRgb p = painted.pixel(px, py);
+        const TColor expected{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)),
+                              std::uint8_t(qBlue(p))};
         if (shown.At(px, py) != expected) {
           ADD_FAILURE() << "not the pixel painted at " << px << "," << py;
-          return 0;
+          return false;
         }
-        beside += c != qRgb(255, 255, 255) && !boxes.contains(QPoint(px, py));
+        beside += p != qRgb(255, 255, 255) && !boxes.contains(QPoint(px, py));
       }
     }
-    form_->Refresh();
-    EXPECT_EQ(Probe::KeptBytes(Qt(), form_->WidgetHandle()), 0) << "blanking keeps nothing";
-    return beside;
+    return true;
+  };
+
+  for (int i = 0; i < 11; ++i) paint(5 + 3 * i, 1 + i % 4, clBlue);
+  int x = 2, y = 2;
+  paint(x, y, clBlack);
+  // A glyph the size of the window repaints all of it at each step: fewer steps then.
+  const int steps = pixels <= 64 ? 10000 : 200;
+  for (int step = 0; step < steps; ++step) {
+    const int towards = y % 2 == 0 ? 1 : -1;
+    const bool down = x == (towards > 0 ? 121 : 2);
+    const int oldX = x, oldY = y;
+    (down ? y : x) += down ? 1 : towards;
+    paint(x, y, clBlack);
+    paint(oldX, oldY, clWhite);
+    ASSERT_TRUE(keptNothing()) << "still kept after step " << step << ": "
+                               << Probe::KeptBytes(Qt(), form_->WidgetHandle()) << " bytes";
+    // Halfway too: ink below a box shows until the next row's boxes cover it.
+    if (step == steps / 2) {
+      ASSERT_TRUE(showsWhatWasPainted()) << "after step " << step;
+    }
   }
-};
 
-TEST_F(QtFieldTest, WalkInTheSystemFont) {
-  Walk(nullptr, 0);
+  ASSERT_TRUE(showsWhatWasPainted());
+  if (c.beyond != nullptr) {
+    EXPECT_GT(beside, 0) << "no ink beside the boxes: the test shows nothing";
+  }
+  form_->Refresh();
+  EXPECT_EQ(Probe::KeptBytes(Qt(), form_->WidgetHandle()), 0) << "blanking keeps nothing";
 }
 
-// URW Gothic's "#" inks a pixel left of its box at 16 pixels (12 points at 96 pixels per
-// inch): a black "#" wiped by a white one leaves, beside the white box, what the white ink
-// did not cover of the black.
-TEST_F(QtFieldTest, WalkInAFontWhoseInkLeavesItsBox) {
-  EXPECT_GT(Walk("URW Gothic", 16), 0) << "no ink beside the boxes: the test shows nothing";
-}
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, QtFieldTest,
+    testing::Values(
+        WalkCase{"SystemFont", nullptr, 0, 0, "#", nullptr},
+        // URW Gothic's "#" at 16 pixels, 12 points at 96 pixels per inch.
+        WalkCase{"InkLeftOfTheBox", "URW Gothic", 16, 0, "#",
+                 [](const QRect& ink, const QSize&) { return ink.left() < 0; }},
+        WalkCase{"InkRightOfTheBox", "DejaVu Sans", 16, -4, "#",
+                 [](const QRect& ink, const QSize& box) { return ink.right() >= box.width(); }},
+        WalkCase{"InkAboveTheBox", "DejaVu Sans", 16, 0, "\u00CA\u0302\u0302",
+                 [](const QRect& ink, const QSize&) { return ink.top() < 0; }},
+        WalkCase{"InkBelowTheBox", "DejaVu Sans", 16, 0, "g\u0331\u0331\u0331",
+                 [](const QRect& ink, const QSize& box) { return ink.bottom() >= box.height(); }}),
+    [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 // Paintings made with no turn of the event loop between them are painted at once once 64
 // wait: what waits stays bounded.
-TEST_F(QtFieldTest, PaintingsWaitingForARepaintAreBounded) {
+TEST_F(QtFormTest, PaintingsWaitingForARepaintAreBounded) {
   Open();
   const WindowHandle window = form_->WidgetHandle();
   const FontDesc font{FontPixels(12, form_->PixelsPerInch()), clBlack};
