@@ -80,10 +80,8 @@ EM_JS(void, JsSetUp, (), {
       left: left / w.dpr + 'px', top: top / w.dpr + 'px', width: width / w.dpr + 'px',
       height: height / w.dpr + 'px'});
   };
-  // One canvas pixel per device pixel it covers: `width` x `height`, which the engine
-  // reports where it can (devicePixelContentBoxSize); at a fractional ratio the CSS size
-  // times the ratio can be a pixel off it, and the canvas is then resampled. What lies inside
-  // the new size stays; what the window no longer covers is forgotten, as on the desktop.
+  // One canvas pixel per device pixel it covers: `width` x `height`. What lies inside the new
+  // size stays; what the window no longer covers is forgotten, as on the desktop.
   gc.fit = (w, width, height) => {
     const canvas = w.canvas;
     if (canvas.width === width && canvas.height === height) return;
@@ -101,24 +99,17 @@ EM_JS(void, JsSetUp, (), {
     if (kept) w.ctx.drawImage(kept, 0, 0);
   };
   // Refits the canvas whenever its size changes, before the frame is painted; a hidden
-  // window's canvas covers nothing and is left as it is. The engine's device pixels are taken
-  // where they round the CSS size times the ratio (which places the controls); a ratio set
-  // by a test driver can leave them at the screen's own.
+  // window's canvas covers nothing and is left as it is. The canvas sits at the page's
+  // origin, so its device pixels are its CSS size times the ratio, rounded: where the
+  // controls are placed.
   gc.watchSize = (w) => {
     const observer = new ResizeObserver((entries) => {
-      const entry = entries[entries.length - 1];
-      const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-      const near = (device, css) => (box && Math.abs(device - css * w.dpr) < 1
-                                     ? device : Math.round(css * w.dpr));
-      const width = near(box && box.inlineSize, entry.contentRect.width);
-      const height = near(box && box.blockSize, entry.contentRect.height);
+      const size = entries[entries.length - 1].contentRect;
+      const width = Math.round(size.width * w.dpr);
+      const height = Math.round(size.height * w.dpr);
       if (width > 0 && height > 0) gc.fit(w, width, height);
     });
-    try {
-      observer.observe(w.canvas, {box: 'device-pixel-content-box'});
-    } catch (e) {
-      observer.observe(w.canvas);  // an engine without it: the CSS size times the ratio
-    }
+    observer.observe(w.canvas);
     w.observer = observer;
   };
   gc.blank = (w) => w.ctx.clearRect(0, 0, w.canvas.width, w.canvas.height);
