@@ -8,8 +8,7 @@
 
 #include <array>
 #include <charconv>
-#include <cstdint>
-#include <limits>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -20,10 +19,8 @@ namespace gui {
 
 namespace {
 
-// A JSON value of a layout. Numbers keep the text they were written with, so that a fault
-// quotes them as they stand and their range is judged on their exact value. The nodes of a
-// layout live in one vector and name each other by index: however deep the nesting, freeing
-// them recurses nowhere.
+// A JSON value of a layout. The nodes live in one vector and name each other by index, so
+// that freeing them recurses nowhere however deep the nesting.
 struct Node {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
   Kind kind = Kind::Null;
@@ -32,100 +29,49 @@ struct Node {
   std::vector<std::pair<std::string, std::size_t>> members{};
 };
 
-// Where in a layout a fault lies, worded only when there is one: the form (its words made once per
-// layout), then the component by its Name, or before that is read the control by its place.
-struct Place {
-  const std::string& form;  // "form <Name> (<class>)", or "form class <class>"
-  const std::string* component = nullptr;
-  std::optional<std::size_t> control{};
+constexpr std::size_t kPending = static_cast<std::size_t>(-1);
 
-  std::string Text() const {
-    if (component != nullptr) return form + ", component " + Shown(*component);
-    if (control) return form + ", control " + std::to_string(*control);
-    return form;
-  }
-};
-
-constexpr std::size_t kPending = std::numeric_limits<std::size_t>::max();
-
-// Builds the nodes from the parser's events. A number is kept as written: where the parser
-// was given a stand-in for it (`written`, by offset), as the layout wrote it. A string whose
-// escapes make a lone UTF-16 surrogate stops the parse, with the escape's offset.
+// Builds the nodes from the parser's events, each number as the layout wrote it: `written`
+// holds, by offset, those the parser was given stand-ins for.
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
  public:
   using SizeType = rapidjson::SizeType;
 
-  TreeBuilder(std::string_view text, const rapidjson::MemoryStream& input,
-              const std::map<std::size_t, std::string>& written)
-      : text_(text), input_(input), written_(written) {}
+  TreeBuilder(const rapidjson::MemoryStream& input,
+              const std::map<std::size_t, std::string_view>& written)
+      : input_(input), written_(written) {}
 
   bool Null() { return Add(Node::Kind::Null, {}); }
   bool Bool(bool b) { return Add(Node::Kind::Boolean, b ? "true" : "false"); }
   bool RawNumber(const char* s, SizeType n, bool) {
     const auto stood = written_.find(input_.Tell() - n);
-    return Add(Node::Kind::Number, stood != written_.end() ? stood->second : std::string(s, n));
+    return Add(Node::Kind::Number,
+               std::string(stood != written_.end() ? stood->second : std::string_view(s, n)));
   }
-  bool String(const char* s, SizeType n, bool) {
-    return Valid({s, n}) && Add(Node::Kind::String, {s, n});
-  }
+  bool String(const char* s, SizeType n, bool) { return Add(Node::Kind::String, {s, n}); }
   bool StartObject() { return Open(Node::Kind::Object); }
   bool Key(const char* s, SizeType n, bool) {
-    if (!Valid({s, n})) return false;
     nodes[open_.back()].members.emplace_back(std::string(s, n), kPending);
-    return Moved();
+    return true;
   }
   bool EndObject(SizeType) { return Close(); }
   bool StartArray() { return Open(Node::Kind::Array); }
   bool EndArray(SizeType) { return Close(); }
 
   std::vector<Node> nodes;
-  // Where the escape of a lone surrogate begins, when one stopped the parse.
-  std::optional<std::size_t> loneSurrogate;
 
  private:
-  // Whether a string holds no lone surrogate. The parser refuses a high one without its low
-  // one, but lets a lone low one through as the bytes ED B0..BF xx.
-  bool Valid(std::string_view s) {
-    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-      if (static_cast<unsigned char>(s[i]) == 0xED &&
-          static_cast<unsigned char>(s[i + 1]) >= 0xA0) {
-        loneSurrogate = LoneLowSurrogate();
-        return false;
-      }
-    }
-    return true;
-  }
-  // The offset of the first lone low surrogate's escape in the string read last: it opens
-  // with the first quote after the event before it.
-  std::size_t LoneLowSurrogate() const {
-    const std::string_view text = text_;
-    std::size_t i = text.find('"', lastEnd_);
-    // The parser has checked every escape up to the end of the string.
-    for (++i; i + 5 < text.size(); ++i) {
-      if (text[i] != '\\') continue;
-      if (text[i + 1] == 'u') {
-        unsigned unit = 0;
-        std::from_chars(text.data() + i + 2, text.data() + i + 6, unit, 16);
-        if (unit >= 0xDC00 && unit <= 0xDFFF) return i;
-        if (unit >= 0xD800 && unit <= 0xDBFF) i += 6;  // a pair: its low half is no fault
-        i += 4;
-      }
-      ++i;
-    }
-    return lastEnd_;
-  }
   bool Add(Node::Kind kind, std::string text) {
     const std::size_t index = nodes.size();
     nodes.push_back({kind, std::move(text)});
-    if (!open_.empty()) {
-      Node& parent = nodes[open_.back()];
-      if (parent.kind == Node::Kind::Object) {
-        parent.members.back().second = index;
-      } else {
-        parent.members.emplace_back(std::string(), index);
-      }
+    if (open_.empty()) return true;
+    Node& parent = nodes[open_.back()];
+    if (parent.kind == Node::Kind::Object) {
+      parent.members.back().second = index;
+    } else {
+      parent.members.emplace_back(std::string(), index);
     }
-    return Moved();
+    return true;
   }
   bool Open(Node::Kind kind) {
     Add(kind, {});
@@ -134,238 +80,13 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
   }
   bool Close() {
     open_.pop_back();
-    return Moved();
-  }
-  bool Moved() {
-    lastEnd_ = input_.Tell();
     return true;
   }
 
-  std::string_view text_;
   const rapidjson::MemoryStream& input_;
-  const std::map<std::size_t, std::string>& written_;
+  const std::map<std::size_t, std::string_view>& written_;
   std::vector<std::size_t> open_;
-  std::size_t lastEnd_ = 0;  // where the last event's text ended
 };
-
-// A JSON number as written, exactly: its sign, its significant digits (no leading or
-// trailing zeros; none for zero) and the power of ten they are scaled by.
-struct Decimal {
-  bool negative = false;
-  std::string digits;
-  std::int64_t exponent = 0;
-
-  // `text` is a number the parser has checked against JSON's grammar.
-  static Decimal Of(std::string_view text) {
-    Decimal d;
-    std::size_t i = 0;
-    d.negative = text[0] == '-';
-    if (d.negative) ++i;
-    bool afterPoint = false;
-    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
-      if (text[i] == '.') {
-        afterPoint = true;
-        continue;
-      }
-      if (d.digits.empty() && text[i] == '0') {
-        if (afterPoint) --d.exponent;
-        continue;
-      }
-      d.digits += text[i];
-      if (afterPoint) --d.exponent;
-    }
-    if (i < text.size()) {
-      std::string_view power = text.substr(i + 1);
-      const bool down = power[0] == '-';
-      if (power[0] == '-' || power[0] == '+') power.remove_prefix(1);
-      // Any power beyond a few billion makes the number far out of range or a fraction.
-      constexpr std::int64_t kFar = std::int64_t{1} << 40;
-      std::int64_t n = kFar;
-      const auto [end, error] = std::from_chars(power.data(), power.data() + power.size(), n);
-      if (error != std::errc() || n > kFar) n = kFar;
-      d.exponent += down ? -n : n;
-    }
-    while (!d.digits.empty() && d.digits.back() == '0') {
-      d.digits.pop_back();
-      ++d.exponent;
-    }
-    if (d.digits.empty()) d.exponent = 0;
-    return d;
-  }
-};
-
-const char* TypeName(const Node& v) {
-  switch (v.kind) {
-    case Node::Kind::Null:
-      return "null";
-    case Node::Kind::Boolean:
-      return "boolean";
-    case Node::Kind::Number:
-      return "number";
-    case Node::Kind::String:
-      return "string";
-    case Node::Kind::Array:
-      return "array";
-    case Node::Kind::Object:
-      return "object";
-  }
-  return "value";
-}
-
-void AppendJsonString(const std::string& s, std::string& out) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-  out.append(buffer.GetString(), buffer.GetSize());
-}
-
-// The value as JSON text, as far as `room` characters go: a container shows only as many
-// of its elements as fit, so no value, however large or deep, costs more than that.
-void Preview(const std::vector<Node>& nodes, const Node& v, std::string& out, std::size_t room) {
-  if (out.size() > room) return;
-  switch (v.kind) {
-    case Node::Kind::Null:
-      out += "null";
-      return;
-    case Node::Kind::Boolean:
-    case Node::Kind::Number:
-      out += v.text;
-      return;
-    case Node::Kind::String:
-      AppendJsonString(v.text, out);
-      return;
-    case Node::Kind::Array:
-    case Node::Kind::Object:
-      break;
-  }
-  const bool array = v.kind == Node::Kind::Array;
-  out += array ? '[' : '{';
-  for (std::size_t i = 0; i < v.members.size() && out.size() <= room; ++i) {
-    if (i > 0) out += ',';
-    if (!array) {
-      AppendJsonString(v.members[i].first, out);
-      out += ':';
-    }
-    Preview(nodes, nodes[v.members[i].second], out, room);
-  }
-  out += array ? ']' : '}';
-}
-
-// Reads the properties of one object of a layout and words every fault the same way:
-// "form <Name> (<class>)[, component <Name>]: <fault>".
-class Reader {
- public:
-  Reader(const std::vector<Node>& nodes, const Node& object, Place where)
-      : nodes_(nodes), object_(object), where_(where) {}
-
-  [[noreturn]] void Fail(const std::string& fault) const {
-    throw LayoutError(where_.Text() + ": " + fault);
-  }
-
-  // Refuses a property given more than once, which one object cannot mean.
-  void RefuseRepeats() const {
-    std::set<std::string_view> seen;
-    for (const auto& member : object_.members) {
-      if (!seen.insert(member.first).second) Repeated(member.first);
-    }
-  }
-
-  const Node& Get(const char* property) const {
-    const Node* found = nullptr;
-    for (const auto& [name, value] : object_.members) {
-      if (std::string_view(name) != property) continue;
-      if (found != nullptr) Repeated(name);
-      found = &nodes_[value];
-    }
-    if (found == nullptr) Fail(std::string("missing property \"") + property + "\"");
-    return *found;
-  }
-
-  bool Has(const char* property) const {
-    for (const auto& member : object_.members) {
-      if (std::string_view(member.first) == property) return true;
-    }
-    return false;
-  }
-
-  // A whole number in [least, kMaxCoordinate]: a number without a fractional part, however
-  // it is written, judged on its exact value.
-  int Int(const char* property, std::int64_t least = -kMaxCoordinate) const {
-    const Node& v = Get(property);
-    if (v.kind != Node::Kind::Number) Fail(WrongKind(property, "a whole number", v));
-    const Decimal d = Decimal::Of(v.text);
-    // |value| = whole + a fraction, which is there when digits lie right of the point.
-    const std::int64_t digitsBeforePoint = std::int64_t(d.digits.size()) + d.exponent;
-    const bool fraction = d.exponent < 0;
-    bool inRange = digitsBeforePoint <= 7;  // kMaxCoordinate has 7 digits
-    std::int64_t whole = 0;
-    if (inRange) {
-      for (std::int64_t i = 0; i < digitsBeforePoint; ++i) {
-        whole = whole * 10 + (i < std::int64_t(d.digits.size()) ? d.digits[i] - '0' : 0);
-      }
-      const std::int64_t most = d.negative ? -least : kMaxCoordinate;
-      inRange = whole < most || (whole == most && !fraction);
-    }
-    if (!inRange) {
-      Fail(std::string("property \"") + property + "\" is out of range: " + Shown(v.text));
-    }
-    if (fraction) Fail(WrongKind(property, "a whole number", v));
-    return static_cast<int>(d.negative ? -whole : whole);
-  }
-
-  std::string String(const char* property) const {
-    const Node& v = Get(property);
-    if (v.kind != Node::Kind::String) Fail(WrongKind(property, "a string", v));
-    return v.text;
-  }
-
-  template <class T, std::size_t N>
-  T Named(const char* property, const std::array<std::pair<const char*, T>, N>& names) const {
-    const std::string value = String(property);
-    for (const auto& [name, item] : names) {
-      if (value == name) return item;
-    }
-    Fail(std::string("property \"") + property + "\" has unknown value \"" + Shown(value) + "\"");
-  }
-
-  TRect Bounds() const { return {Int("Left"), Int("Top"), Int("Width", 0), Int("Height", 0)}; }
-
- private:
-  [[noreturn]] void Repeated(std::string_view property) const {
-    Fail("property \"" + Shown(property) + "\" is given twice");
-  }
-
-  // A value as a fault quotes it: its JSON text, cut short.
-  std::string WrongKind(const char* property, const char* kind, const Node& v) const {
-    std::string text;
-    Preview(nodes_, v, text, 64);
-    const std::string fault =
-        std::string("property \"") + property + "\" must be " + kind + ", got " + TypeName(v);
-    // null names itself
-    return v.kind == Node::Kind::Null ? fault : fault + " " + Shown(text);
-  }
-
-  const std::vector<Node>& nodes_;
-  const Node& object_;
-  Place where_;
-};
-
-constexpr std::array<std::pair<const char*, TColor>, 3> kColors{{
-    {"clWhite", clWhite},
-    {"clBlack", clBlack},
-    {"clBlue", clBlue},
-}};
-
-constexpr std::array<std::pair<const char*, WindowState>, 3> kWindowStates{{
-    {"wsNormal", WindowState::Normal},
-    {"wsMinimized", WindowState::Minimized},
-    {"wsMaximized", WindowState::Maximized},
-}};
-
-constexpr std::array<std::pair<const char*, ControlKind>, 2> kKinds{{
-    {"TButton", ControlKind::Button},
-    {"TEdit", ControlKind::Edit},
-}};
 
 // The length of the JSON number that starts at `offset` in `text`:
 // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -393,26 +114,231 @@ std::size_t NumberLength(std::string_view text, std::size_t offset) {
   return i - offset;
 }
 
+// Whether the parser refuses `number` as beyond what a double holds.
+bool BeyondADouble(std::string_view number) {
+  rapidjson::BaseReaderHandler<> ignored;
+  rapidjson::MemoryStream stream(number.data(), number.size());
+  rapidjson::Reader parser;
+  parser.Parse(stream, ignored);
+  return parser.GetParseErrorCode() == rapidjson::kParseErrorNumberTooBig;
+}
+
+unsigned Utf16Unit(std::string_view text, std::size_t at) {
+  unsigned unit = 0;
+  if (at + 6 > text.size() || text.substr(at, 2) != "\\u") return 0;
+  std::from_chars(text.data() + at + 2, text.data() + at + 6, unit, 16);
+  return unit;
+}
+
+struct TextFault {
+  std::string what;
+  std::size_t at;
+};
+
+// One pass over the text before the parser reads it, for what the parser would miss or
+// refuse where it should not: a NUL (which it takes for the end), the first lone surrogate
+// escape (it lets a low one through), and numbers beyond a double, which the reader judges
+// where they stand; each of those is replaced in `parsed` by a stand-in of its length,
+// "0.000…", and kept in `written`.
+std::optional<TextFault> Scan(std::string_view text, std::string& parsed,
+                              std::map<std::size_t, std::string_view>& written) {
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\0') return TextFault{"a NUL character", i};
+    if (inString) {
+      if (c == '"') inString = false;
+      if (c != '\\') continue;
+      const unsigned unit = Utf16Unit(text, i);
+      const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+      const unsigned next = high ? Utf16Unit(text, i + 6) : 0;
+      if ((high && (next < 0xDC00 || next > 0xDFFF)) || (unit >= 0xDC00 && unit <= 0xDFFF)) {
+        return TextFault{"lone surrogate " + Shown(text.substr(i, 6)), i};
+      }
+      i += high ? 11 : unit != 0 ? 5 : 1;  // past the escape, or the pair
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      const std::size_t length = std::max<std::size_t>(NumberLength(text, i), 1);
+      const std::size_t after = i + length;
+      // Only a whole token: "1e999e5" stays for the parser to refuse.
+      const bool whole =
+          after == text.size() ||
+          std::string_view("0123456789.eE+-").find(text[after]) == std::string_view::npos;
+      if (length >= 3 && whole && BeyondADouble(text.substr(i, length))) {
+        if (parsed.empty()) parsed = text;
+        written.emplace(i, text.substr(i, length));
+        parsed.replace(i, length, "0." + std::string(length - 2, '0'));
+      }
+      i += length - 1;
+    }
+  }
+  return std::nullopt;
+}
+
+const char* TypeName(const Node& v) {
+  static constexpr const char* kNames[] = {"null",   "boolean", "number",
+                                           "string", "array",   "object"};
+  return kNames[static_cast<int>(v.kind)];
+}
+
+void AppendJsonString(const std::string& s, std::string& out) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+  out.append(buffer.GetString(), buffer.GetSize());
+}
+
+// The value as JSON text, as far as `room` characters go: a container shows only as many
+// of its elements as fit, so no value, however large or deep, costs more than that.
+void Preview(const std::vector<Node>& nodes, const Node& v, std::string& out, std::size_t room) {
+  if (out.size() > room) return;
+  if (v.kind == Node::Kind::String) return AppendJsonString(v.text, out);
+  if (v.kind != Node::Kind::Array && v.kind != Node::Kind::Object) {
+    out += v.kind == Node::Kind::Null ? "null" : v.text;
+    return;
+  }
+  const bool array = v.kind == Node::Kind::Array;
+  out += array ? '[' : '{';
+  for (std::size_t i = 0; i < v.members.size() && out.size() <= room; ++i) {
+    if (i > 0) out += ',';
+    if (!array) {
+      AppendJsonString(v.members[i].first, out);
+      out += ':';
+    }
+    Preview(nodes, nodes[v.members[i].second], out, room);
+  }
+  out += array ? ']' : '}';
+}
+
+// Reads the properties of one object of a layout and words every fault the same way:
+// "<where>: <fault>", where is the form, then the component or the control's place.
+class Reader {
+ public:
+  Reader(const std::vector<Node>& nodes, const Node& object, std::string where)
+      : nodes_(nodes), object_(object), where_(std::move(where)) {}
+
+  [[noreturn]] void Fail(const std::string& fault) const {
+    throw LayoutError(where_ + ": " + fault);
+  }
+
+  // Refuses a property given more than once, which one object cannot mean.
+  void RefuseRepeats() const {
+    std::set<std::string_view> seen;
+    for (const auto& member : object_.members) {
+      if (!seen.insert(member.first).second) Repeated(member.first);
+    }
+  }
+
+  const Node* Find(const char* property) const {
+    const Node* found = nullptr;
+    for (const auto& [name, value] : object_.members) {
+      if (std::string_view(name) != property) continue;
+      if (found != nullptr) Repeated(name);
+      found = &nodes_[value];
+    }
+    return found;
+  }
+
+  const Node& Get(const char* property) const {
+    const Node* found = Find(property);
+    if (found == nullptr) Fail(std::string("missing property \"") + property + "\"");
+    return *found;
+  }
+
+  // A whole number in [least, kMaxCoordinate], however it is written. A number too small
+  // for a double is a fraction; one too large for it is out of range.
+  int Int(const char* property, int least = -kMaxCoordinate) const {
+    const Node& v = Get(property);
+    if (v.kind != Node::Kind::Number) Fail(WrongKind(property, "a whole number", v));
+    double value = 0;
+    const auto [end, error] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), value);
+    const std::size_t e = v.text.find_first_of("eE");
+    const bool tiny = error != std::errc() && e != std::string::npos && v.text[e + 1] == '-';
+    if (!tiny && (error != std::errc() || value < least || value > kMaxCoordinate)) {
+      Fail(std::string("property \"") + property + "\" is out of range: " + Shown(v.text));
+    }
+    if (tiny || value != std::trunc(value)) Fail(WrongKind(property, "a whole number", v));
+    return static_cast<int>(value);
+  }
+
+  std::string String(const char* property) const {
+    const Node& v = Get(property);
+    if (v.kind != Node::Kind::String) Fail(WrongKind(property, "a string", v));
+    return v.text;
+  }
+  std::string String(const char* property, std::string absent) const {
+    return Find(property) != nullptr ? String(property) : absent;
+  }
+
+  template <class T, std::size_t N>
+  T Named(const char* property, const std::array<std::pair<const char*, T>, N>& names) const {
+    const std::string value = String(property);
+    for (const auto& [name, item] : names) {
+      if (value == name) return item;
+    }
+    Fail(std::string("property \"") + property + "\" has unknown value \"" + Shown(value) + "\"");
+  }
+
+  TRect Bounds() const { return {Int("Left"), Int("Top"), Int("Width", 0), Int("Height", 0)}; }
+
+ private:
+  [[noreturn]] void Repeated(std::string_view property) const {
+    Fail("property \"" + Shown(property) + "\" is given twice");
+  }
+
+  // A value as a fault quotes it: its JSON text, cut short; null names itself.
+  std::string WrongKind(const char* property, const char* kind, const Node& v) const {
+    std::string text;
+    Preview(nodes_, v, text, 64);
+    const std::string fault =
+        std::string("property \"") + property + "\" must be " + kind + ", got " + TypeName(v);
+    return v.kind == Node::Kind::Null ? fault : fault + " " + Shown(text);
+  }
+
+  const std::vector<Node>& nodes_;
+  const Node& object_;
+  std::string where_;
+};
+
+constexpr std::array<std::pair<const char*, TColor>, 3> kColors{{
+    {"clWhite", clWhite},
+    {"clBlack", clBlack},
+    {"clBlue", clBlue},
+}};
+
+constexpr std::array<std::pair<const char*, WindowState>, 3> kWindowStates{{
+    {"wsNormal", WindowState::Normal},
+    {"wsMinimized", WindowState::Minimized},
+    {"wsMaximized", WindowState::Maximized},
+}};
+
+constexpr std::array<std::pair<const char*, ControlKind>, 2> kKinds{{
+    {"TButton", ControlKind::Button},
+    {"TEdit", ControlKind::Edit},
+}};
+
 ControlLayout ReadControl(const std::vector<Node>& nodes, const Node& object,
                           const std::string& formWhere, std::size_t index) {
+  const std::string place = formWhere + ", control " + std::to_string(index);
   if (object.kind != Node::Kind::Object) {
     throw LayoutError(formWhere + ": control " + std::to_string(index) +
                       " must be an object, got " + TypeName(object));
   }
   ControlLayout c;
-  c.name = Reader(nodes, object, {formWhere, nullptr, index}).String("Name");
-  const Reader r(nodes, object, {formWhere, &c.name});
+  c.name = Reader(nodes, object, place).String("Name");
+  const Reader r(nodes, object, formWhere + ", component " + Shown(c.name));
   r.RefuseRepeats();
   c.kind = r.Named("Kind", kKinds);
   c.bounds = r.Bounds();
   c.tabOrder = r.Int("TabOrder");
-  if (r.Has("AccessibleName")) c.accessibleName = r.String("AccessibleName");
+  c.accessibleName = r.String("AccessibleName", "");
   if (c.kind == ControlKind::Button) {
     c.text = r.String("Caption");
-    if (r.Has("OnClick")) c.onClick = r.String("OnClick");
+    c.onClick = r.String("OnClick", "");
   } else {
-    if (r.Has("Text")) c.text = r.String("Text");
-    if (r.Has("OnClick")) r.Fail("an edit box has no OnClick event");
+    c.text = r.String("Text", "");
+    if (r.Find("OnClick") != nullptr) r.Fail("an edit box has no OnClick event");
   }
   return c;
 }
@@ -448,62 +374,34 @@ FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
     return LayoutError(classWhere + ": stored layout does not parse: " + fault + " (at byte " +
                        std::to_string(offset) + ")");
   };
-  // The parser would take a NUL for the end of the text.
-  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-    throw unparsed("a NUL character", nul);
-  }
+  std::string parsed;
+  std::map<std::size_t, std::string_view> written;
+  if (const auto fault = Scan(text, parsed, written)) throw unparsed(fault->what, fault->at);
   // Iterative, so that deep nesting costs no stack; strings must be valid UTF-8; numbers
   // are kept as written.
   constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
                               rapidjson::kParseValidateEncodingFlag |
                               rapidjson::kParseNumbersAsStringsFlag;
-  // The parser refuses a number beyond what a double holds, which the reader judges on its
-  // text where it stands like any other. Each one is parsed again as a stand-in of the same
-  // length, "0.000…", and kept as written.
-  std::string parsed;
-  std::map<std::size_t, std::string> written;
-  std::vector<Node> nodes;
-  for (;;) {
-    const std::string_view input = written.empty() ? text : std::string_view(parsed);
-    rapidjson::Reader parser;
-    rapidjson::MemoryStream stream(input.data(), input.size());
-    TreeBuilder tree(text, stream, written);
-    if (!parser.Parse<kFlags>(stream, tree).IsError()) {
-      nodes = std::move(tree.nodes);
-      break;
-    }
-    const std::size_t offset = parser.GetErrorOffset();
-    const std::size_t length = NumberLength(input, offset);
-    const std::size_t after = offset + length;
-    if (parser.GetParseErrorCode() == rapidjson::kParseErrorNumberTooBig && length >= 3 &&
-        (after == input.size() ||
-         std::string_view("0123456789.eE+-").find(input[after]) == std::string_view::npos)) {
-      if (written.empty()) parsed = text;
-      written.emplace(offset, text.substr(offset, length));
-      parsed.replace(offset, length, "0." + std::string(length - 2, '0'));
-      continue;
-    }
-    if (tree.loneSurrogate ||
-        parser.GetParseErrorCode() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
-      const std::size_t at = tree.loneSurrogate.value_or(offset);
-      throw unparsed("lone surrogate " + Shown(text.substr(at, 6)), at);
-    }
-    throw unparsed(rapidjson::GetParseError_En(parser.GetParseErrorCode()), offset);
+  const std::string_view input = written.empty() ? text : std::string_view(parsed);
+  rapidjson::MemoryStream stream(input.data(), input.size());
+  TreeBuilder tree(stream, written);
+  rapidjson::Reader parser;
+  if (parser.Parse<kFlags>(stream, tree).IsError()) {
+    throw unparsed(rapidjson::GetParseError_En(parser.GetParseErrorCode()),
+                   parser.GetErrorOffset());
   }
-  const Node& root = nodes.front();
+  const Node& root = tree.nodes.front();
   if (root.kind != Node::Kind::Object) {
     throw LayoutError(classWhere + ": stored layout must be an object, got " + TypeName(root));
   }
 
   FormLayout form;
-  form.name = Reader(nodes, root, {classWhere}).String("Name");
+  form.name = Reader(tree.nodes, root, classWhere).String("Name");
   const std::string where = FormWhere(form.name, formClass);
-  const Reader r(nodes, root, {where});
+  const Reader r(tree.nodes, root, where);
   r.RefuseRepeats();
   form.className = r.String("Class");
-  if (form.className != formClass) {
-    r.Fail("stored layout is for class " + Shown(form.className));
-  }
+  if (form.className != formClass) r.Fail("stored layout is for class " + Shown(form.className));
   form.caption = r.String("Caption");
   form.bounds = r.Bounds();
   form.clientWidth = r.Int("ClientWidth", 0);
@@ -517,7 +415,7 @@ FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   }
   std::set<std::string> names;
   for (std::size_t i = 0; i < controls.members.size(); ++i) {
-    ControlLayout c = ReadControl(nodes, nodes[controls.members[i].second], where, i);
+    ControlLayout c = ReadControl(tree.nodes, tree.nodes[controls.members[i].second], where, i);
     if (!names.insert(c.name).second) r.Fail("component " + Shown(c.name) + " appears twice");
     form.controls.push_back(std::move(c));
   }

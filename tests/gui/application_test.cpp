@@ -415,6 +415,7 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
   const std::string lowInName = Replace(R"("Name": "Box")", R"("Name": "\uDFFF")");
   const std::string highAlone = Replace(R"("Caption": "go")", R"("Caption": "\ud800x")");
   const std::string highThenOther = Replace(R"("Caption": "go")", R"("Caption": "\udbff\u0041")");
+  const std::string lowThenHigh = Replace(R"("Caption": "go")", R"("Caption": "\udc00\ud800")");
   const Case cases[] = {
       {"{\"Name\": ", "form class TProbeForm: stored layout does not parse: "},
       {"{\"Name\": \"" + std::string(300000, 'x'),
@@ -545,6 +546,7 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
       {lowInName, parseFault + "lone surrogate \\uDFFF " + at(lowInName, "\\uDFFF")},
       {highAlone, parseFault + "lone surrogate \\ud800 " + at(highAlone, "\\ud800")},
       {highThenOther, parseFault + "lone surrogate \\udbff " + at(highThenOther, "\\udbff")},
+      {lowThenHigh, parseFault + "lone surrogate \\udc00 " + at(lowThenHigh, "\\udc00")},
       {Replace(R"("Left": 100)", R"("Left": 18446744073709551615)"),
        "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: "
        "18446744073709551615"},
