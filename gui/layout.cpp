@@ -8,7 +8,7 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -114,14 +114,62 @@ std::size_t NumberLength(std::string_view text, std::size_t offset) {
   return i - offset;
 }
 
-// Whether the parser refuses `number` as beyond what a double holds.
+// Iterative, so that deep nesting costs no stack; strings must be valid UTF-8; numbers are
+// kept as written.
+constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                            rapidjson::kParseNumbersAsStringsFlag;
+
+// Whether the parser refuses `number` as beyond what a double holds. Parsed as a layout is,
+// so that the program holds the parser's code once.
 bool BeyondADouble(std::string_view number) {
-  rapidjson::BaseReaderHandler<> ignored;
+  const std::map<std::size_t, std::string_view> none;
   rapidjson::MemoryStream stream(number.data(), number.size());
+  TreeBuilder ignored(stream, none);
   rapidjson::Reader parser;
-  parser.Parse(stream, ignored);
+  parser.Parse<kFlags>(stream, ignored);
   return parser.GetParseErrorCode() == rapidjson::kParseErrorNumberTooBig;
 }
+
+// A JSON number as written, judged exactly: its sign, whether it has a fraction, and its
+// whole part where that has at most seven digits.
+struct Exact {
+  bool negative = false;
+  bool fraction = false;
+  std::optional<std::int64_t> whole;
+
+  static Exact Of(std::string_view text) {
+    Exact x;
+    x.negative = text[0] == '-';
+    const std::size_t e = std::min(text.find_first_of("eE"), text.size());
+    // The power of ten; any beyond a few billion makes the number far out of range or a
+    // fraction.
+    std::int64_t scale = 0;
+    if (e < text.size()) {
+      const std::string_view power = text.substr(e + (text[e + 1] == '+' ? 2 : 1));
+      if (std::from_chars(power.data(), power.data() + power.size(), scale).ec != std::errc()) {
+        scale = power[0] == '-' ? -(std::int64_t{1} << 40) : std::int64_t{1} << 40;
+      }
+    }
+    std::string digits;  // significant: the number is digits × 10^scale
+    bool afterPoint = false;
+    for (const char c : text.substr(0, e)) {
+      afterPoint = afterPoint || c == '.';
+      if (c < '0' || c > '9') continue;
+      scale -= afterPoint;
+      if (!digits.empty() || c != '0') digits += c;
+    }
+    for (; !digits.empty() && digits.back() == '0'; ++scale) digits.pop_back();
+    if (digits.empty()) scale = 0;  // zero, whatever the power
+    x.fraction = !digits.empty() && scale < 0;
+    const std::int64_t wholeDigits = std::int64_t(digits.size()) + scale;
+    if (wholeDigits > 7) return x;
+    x.whole = 0;
+    for (std::int64_t i = 0; i < wholeDigits; ++i) {
+      *x.whole = *x.whole * 10 + (i < std::int64_t(digits.size()) ? digits[i] - '0' : 0);
+    }
+    return x;
+  }
+};
 
 unsigned Utf16Unit(std::string_view text, std::size_t at) {
   unsigned unit = 0;
@@ -246,20 +294,18 @@ class Reader {
     return *found;
   }
 
-  // A whole number in [least, kMaxCoordinate], however it is written. A number too small
-  // for a double is a fraction; one too large for it is out of range.
+  // A whole number in [least, kMaxCoordinate], however it is written, judged on its exact
+  // value.
   int Int(const char* property, int least = -kMaxCoordinate) const {
     const Node& v = Get(property);
     if (v.kind != Node::Kind::Number) Fail(WrongKind(property, "a whole number", v));
-    double value = 0;
-    const auto [end, error] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), value);
-    const std::size_t e = v.text.find_first_of("eE");
-    const bool tiny = error != std::errc() && e != std::string::npos && v.text[e + 1] == '-';
-    if (!tiny && (error != std::errc() || value < least || value > kMaxCoordinate)) {
+    const Exact x = Exact::Of(v.text);
+    const std::int64_t most = x.negative ? -std::int64_t{least} : kMaxCoordinate;
+    if (!x.whole || *x.whole > most || (*x.whole == most && x.fraction)) {
       Fail(std::string("property \"") + property + "\" is out of range: " + Shown(v.text));
     }
-    if (tiny || value != std::trunc(value)) Fail(WrongKind(property, "a whole number", v));
-    return static_cast<int>(value);
+    if (x.fraction) Fail(WrongKind(property, "a whole number", v));
+    return static_cast<int>(x.negative ? -*x.whole : *x.whole);
   }
 
   std::string String(const char* property) const {
@@ -377,11 +423,6 @@ FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   std::string parsed;
   std::map<std::size_t, std::string_view> written;
   if (const auto fault = Scan(text, parsed, written)) throw unparsed(fault->what, fault->at);
-  // Iterative, so that deep nesting costs no stack; strings must be valid UTF-8; numbers
-  // are kept as written.
-  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
-                              rapidjson::kParseValidateEncodingFlag |
-                              rapidjson::kParseNumbersAsStringsFlag;
   const std::string_view input = written.empty() ? text : std::string_view(parsed);
   rapidjson::MemoryStream stream(input.data(), input.size());
   TreeBuilder tree(stream, written);
