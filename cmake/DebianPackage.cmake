@@ -3,17 +3,7 @@
 # DEB generator configured for a lintian-clean gridcollect_<version>_amd64.deb. Builds are
 # reproducible: SOURCE_DATE_EPOCH comes from the last commit, and no build path is recorded.
 
-# The time stamp every file and archive member gets: the environment's, else the last commit's.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(GRIDCOLLECT_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
-else()
-  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-                  OUTPUT_VARIABLE GRIDCOLLECT_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE git_failed ERROR_QUIET)
-  if(git_failed)
-    message(FATAL_ERROR "set SOURCE_DATE_EPOCH: there is no git history to take it from")
-  endif()
-endif()
+include(cmake/SourceDateEpoch.cmake)
 set(ENV{SOURCE_DATE_EPOCH} "${GRIDCOLLECT_SOURCE_DATE_EPOCH}")
 
 # dpkg-buildflags' flags with all hardening on (PIE, stack protector, fortify, relro, bindnow).

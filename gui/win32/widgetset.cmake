@@ -21,11 +21,35 @@ function(gridcollect_widgetset_executable target)
   endif()
 endfunction()
 
-# The program: the executable alone, with a one-line terminate handler instead of libstdc++'s
-# verbose one, which would bring in the demangler.
+# The Windows installer is made with Debian's wixl, on the clock of the last commit, so that
+# two clones make the same bytes.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+foreach(tool wixl msiinfo faketime)
+  find_program(GRIDCOLLECT_${tool} ${tool})
+  if(NOT GRIDCOLLECT_${tool})
+    message(FATAL_ERROR "${tool} makes the Windows installer (Debian: wixl, msitools, faketime)")
+  endif()
+endforeach()
+include(cmake/SourceDateEpoch.cmake)
+
+# The program: the executable, with a one-line terminate handler instead of libstdc++'s
+# verbose one, which would bring in the demangler, and its installer beside it
+# (gridcollect-VERSION.msi, its path in the target's GRIDCOLLECT_MSI).
 function(gridcollect_widgetset_program target)
   if(MINGW)
     target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/gui/win32/terse_terminate.cpp")
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${GRIDCOLLECT_BINDIR})
+  set(msi "${CMAKE_CURRENT_BINARY_DIR}/gridcollect-${PROJECT_VERSION}.msi")
+  set(icon "${PROJECT_SOURCE_DIR}/art/gridcollect.ico")
+  add_custom_command(
+    OUTPUT "${msi}"
+    COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/gui/win32/make_msi.py"
+            --version ${PROJECT_VERSION} --exe "$<TARGET_FILE:${target}>" --icon "${icon}"
+            --epoch ${GRIDCOLLECT_SOURCE_DATE_EPOCH} "${msi}"
+    DEPENDS ${target} "${PROJECT_SOURCE_DIR}/gui/win32/make_msi.py"
+            "${PROJECT_SOURCE_DIR}/gui/win32/gridcollect.wxs" "${icon}"
+    COMMENT "Making the Windows installer gridcollect-${PROJECT_VERSION}.msi" VERBATIM)
+  add_custom_target(${target}_msi ALL DEPENDS "${msi}")
+  set_property(TARGET ${target} PROPERTY GRIDCOLLECT_MSI "${msi}")
 endfunction()

@@ -16,11 +16,11 @@ from game import (BOUNDS, CAPTIONS, CELL, is_black, is_blue, program_icon, same_
 class Session:
     """The game running on a desktop, seen through its client area."""
 
-    def __init__(self, desktop, dpi):
+    def __init__(self, desktop, dpi, command=COMMAND):
         self.d = desktop
         self.controls = {name: tuple(BOUNDS[str(dpi)][component])
                          for name, component in CAPTIONS.items()}
-        self.proc = desktop.start(*COMMAND)
+        self.proc = desktop.start(*command)
         self.window = desktop.find_window("Form1", self.proc)
         desktop.wait_for(self.maximized, "the window to be maximised")
         desktop.wait_for(lambda: self.client_origin()[2] >= 1900, "the maximised size")

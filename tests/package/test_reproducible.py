@@ -1,6 +1,6 @@
 """Two clean builds of the same commit, cloned into different folders and built under
-different umasks, make byte-identical packages: the Debian .deb and the Windows
-gridcollect.exe.
+different umasks, make byte-identical packages: the Debian .deb, and the Windows
+gridcollect.exe and its installer.
 
     test_reproducible.py SOURCE_DIR
 """
@@ -23,7 +23,7 @@ def build(where, umask):
         subprocess.run(command, cwd=cwd, check=True, capture_output=True,
                        preexec_fn=lambda: os.umask(umask))
     run(["git", "clone", "--quiet", SOURCE, where], None)
-    for preset, target in (("package", None), ("windows", "gridcollect")):
+    for preset, target in (("package", None), ("windows", "gridcollect_msi")):
         run(["cmake", "--preset", preset], where)
         command = ["cmake", "--build", "--preset", preset]
         if target:
@@ -31,7 +31,8 @@ def build(where, umask):
         run(command, where)
     run(["cpack", "-G", "DEB"], os.path.join(where, "build", "package"))
     return (glob.glob(os.path.join(where, "build", "package", "*.deb"))[0],
-            os.path.join(where, "build", "windows", "app", "gridcollect.exe"))
+            os.path.join(where, "build", "windows", "app", "gridcollect.exe"),
+            glob.glob(os.path.join(where, "build", "windows", "app", "gridcollect-*.msi"))[0])
 
 
 class ReproducibleTest(unittest.TestCase):
