@@ -2,7 +2,8 @@
 """Renders gridcollect's icon from its scalable master, hicolor/scalable/apps/gridcollect.svg,
 at every size it ships in: the PNGs of the Linux desktop (hicolor/NxN/apps/gridcollect.png),
 the Windows icon gridcollect.ico, which stores those PNGs as they are (32-bit with alpha,
-compressed), and the window icon of the Linux program (window-icon.argb): the sizes of
+compressed), the web app's icons (web/gridcollect-N.png, at WEB_SIZES), and the window icon
+of the Linux program (window-icon.argb): the sizes of
 WINDOW_SIZES as the data of X11's _NET_WM_ICON property, which the program hands to the X
 server as it stands: for each size its width and height, then its pixels row by row as
 0xAARRGGBB (not premultiplied), each a 32-bit little-endian number. Needs rsvg-convert (Debian: librsvg2-bin), ImageMagick's convert, which
@@ -19,6 +20,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MASTER = os.path.join(HERE, "hicolor", "scalable", "apps", "gridcollect.svg")
 # The sizes the icon ships in, here and nowhere else.
 SIZES = (16, 24, 32, 48, 64, 96, 128, 256)
+# The sizes a browser installs a web app with: the home screen's and the splash screen's.
+WEB_SIZES = (192, 512)
 # The sizes a window manager shows a window's own icon at, in title bars, task bars and
 # switchers; larger pictures of the program come from its desktop entry's icon.
 WINDOW_SIZES = (16, 24, 32, 48, 64)
@@ -28,14 +31,24 @@ def png_path(size):
     return os.path.join(HERE, "hicolor", "%dx%d" % (size, size), "apps", "gridcollect.png")
 
 
+def web_path(size):
+    return os.path.join(HERE, "web", "gridcollect-%d.png" % size)
+
+
+def render(size, path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    rendered = subprocess.run(["rsvg-convert", "--width", str(size), "--height", str(size),
+                               MASTER], check=True, capture_output=True).stdout
+    subprocess.run(["convert", "png:-", "-strip", "-define", "png:compression-level=9",
+                    "-define", "png:compression-filter=1", "png32:" + path],
+                   input=rendered, check=True)
+
+
 def main():
     for size in SIZES:
-        os.makedirs(os.path.dirname(png_path(size)), exist_ok=True)
-        rendered = subprocess.run(["rsvg-convert", "--width", str(size), "--height", str(size),
-                                   MASTER], check=True, capture_output=True).stdout
-        subprocess.run(["convert", "png:-", "-strip", "-define", "png:compression-level=9",
-                        "-define", "png:compression-filter=1", "png32:" + png_path(size)],
-                       input=rendered, check=True)
+        render(size, png_path(size))
+    for size in WEB_SIZES:
+        render(size, web_path(size))
     ico = ["icotool", "--create", "--output", os.path.join(HERE, "gridcollect.ico")]
     for size in SIZES:
         ico += ["--raw", png_path(size)]

@@ -54,7 +54,23 @@ function(gridcollect_widgetset_executable target)
   add_custom_target(${target}_page ALL DEPENDS "${page}")
 endfunction()
 
-# The program: its page, installed at the prefix's top, where a web server's folder serves it.
+# The program: its page, and beside it the folder of the installable web app that plays with
+# no network once visited (gridcollect-app/: the page linked to its manifest and service
+# worker, and the icons), both installed at the prefix's top, where a web server serves them.
 function(gridcollect_widgetset_program target)
-  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${target}.html" DESTINATION .)
+  set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
+  set(app "${CMAKE_CURRENT_BINARY_DIR}/gridcollect-app")
+  set(source "${PROJECT_SOURCE_DIR}/gui/web")
+  set(icons "${PROJECT_SOURCE_DIR}/art/web")
+  add_custom_command(OUTPUT "${app}/index.html" "${app}/sw.js"
+    COMMAND "${CMAKE_COMMAND}" -DPAGE=${page} -DDIR=${app} -DSOURCE=${source} -DICONS=${icons}
+            -P "${source}/make_webapp.cmake"
+    DEPENDS "${page}" "${source}/make_webapp.cmake" "${source}/sw.js.in"
+            "${source}/manifest.webmanifest" "${icons}/gridcollect-192.png"
+            "${icons}/gridcollect-512.png"
+    COMMENT "Making the web app gridcollect-app/"
+    VERBATIM)
+  add_custom_target(${target}_app ALL DEPENDS "${app}/index.html")
+  install(FILES "${page}" DESTINATION .)
+  install(DIRECTORY "${app}" DESTINATION .)
 endfunction()

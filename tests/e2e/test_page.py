@@ -33,11 +33,12 @@ wait_for = Processes.wait_for
 class PageSession:
     """The game's page open in a browser at a device pixel ratio."""
 
-    def __init__(self, browser):
+    def __init__(self, browser, url=None):
+        """Opens the page from disk, or from `url`."""
         from selenium.webdriver.common.by import By
         self.b = browser
         self.driver = browser.driver
-        browser.open(PAGE)
+        browser.open(PAGE) if url is None else browser.open_url(url)
         wait_for(lambda: self.driver.title == "Form1", "the page to show its window")
         ppi = round(96 * browser.dpr)
         self.controls = {name: tuple(BOUNDS[str(ppi)][component])

@@ -230,7 +230,10 @@ class Browser:
             shutil.rmtree(self.profile, ignore_errors=True)
 
     def open(self, path):
-        self.driver.get("file://" + os.path.abspath(path))
+        self.open_url("file://" + os.path.abspath(path))
+
+    def open_url(self, url):
+        self.driver.get(url)
         self.set_viewport(*VIEWPORT)
 
     def viewport(self):
