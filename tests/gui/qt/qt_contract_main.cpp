@@ -301,15 +301,15 @@ TEST_F(QtFormTest, MessageBoxIsOwnedByTheWindowNamed) {
   const WindowHandle other = Qt().NewWindow(WindowDesc{});
   for (const WindowHandle owner : {form_->WidgetHandle(), other}) {
     const QWidget* parent = nullptr;
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, &parent] {
+    QTimer poll;  // on the stack: freed with the test, whatever the event loop does after it
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &parent] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         parent = box->parentWidget();
         box->done(QMessageBox::Ok);
-        poll->deleteLater();
+        poll.stop();
       }
     });
-    poll->start(20);
+    poll.start(20);
     testing::internal::CaptureStderr();
     Qt().ReportError("failed", owner);
     testing::internal::GetCapturedStderr();
