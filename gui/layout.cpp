@@ -183,11 +183,8 @@ struct TextFault {
   std::size_t at;
 };
 
-// One pass over the text before the parser reads it, for what the parser would miss or
-// refuse where it should not: a NUL (which it takes for the end), the first lone surrogate
-// escape (it lets a low one through), and numbers beyond a double, which the reader judges
-// where they stand; each of those is replaced in `parsed` by a stand-in of its length,
-// "0.000…", and kept in `written`.
+// Before parsing: the first NUL or lone surrogate escape, which the parser misses, and the
+// numbers beyond a double it refuses, stood in for in `parsed` ("0.000…") and kept as written.
 std::optional<TextFault> Scan(std::string_view text, std::string& parsed,
                               std::map<std::size_t, std::string_view>& written) {
   bool inString = false;

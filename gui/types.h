@@ -29,9 +29,7 @@ struct TRect {
 enum class ControlKind { Button, Edit };
 enum class WindowState { Normal, Minimized, Maximized };
 
-// Names a window, or a control, of one widget set, which hands them out. The two kinds do
-// not convert into each other, nor implicitly from numbers: passing one where the other is
-// meant does not compile.
+// A window or a control of the widget set that handed it out; neither converts to the other.
 enum class WindowHandle : std::uint32_t {};
 enum class ControlHandle : std::uint32_t {};
 

@@ -23,9 +23,7 @@ QColor ToQColor(TColor c) {
   return QColor(c.r, c.g, c.b);
 }
 
-// The pixels that `text` inks when drawn in `font` with its top-left corner at (0, 0), found
-// by drawing it within `bounding`. Ink may reach beyond the character box, and stacked marks
-// beyond the font's bounding rectangle too.
+// The pixels `text` inks at (0, 0) in `font`, drawn within `bounding` to find them.
 QRect InkOf(const QStaticText& text, const QFont& font, const QRect& bounding) {
   if (bounding.isEmpty()) return {};
   QImage image(bounding.size(), QImage::Format_ARGB32_Premultiplied);
@@ -137,6 +135,7 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
     selected.laidOut.prepare(QTransform(), selected.font);
     const QRect bounding =
         selected.metrics.boundingRect(selected.text).translated(0, selected.metrics.ascent());
+    // Ink reaches beyond the box, and stacked marks beyond the bounding rectangle too.
     const int margin = selected.metrics.height();
     selected.ink = InkOf(selected.laidOut, selected.font,
                          (bounding | selected.box).adjusted(-margin, -margin, margin, margin));

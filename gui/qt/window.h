@@ -22,10 +22,8 @@ class QtWidgetSetProbe;
 
 namespace gui::qt {
 
-// A top-level window whose field stays painted until it is blanked. Qt's backing store
-// keeps the pixels: the window keeps only what is painted until the next repaint, and a
-// copy of the old pixels while it is resized. It works in device pixels, `scale` to each of
-// Qt's logical ones, and asks for no more than its screen's available area.
+// A top-level window whose field stays in Qt's backing store until it is blanked; in device
+// pixels, `scale` to a logical one, and no larger than its screen's available area.
 class Window : public QWidget {
  public:
   Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowHandle handle,
