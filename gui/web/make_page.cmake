@@ -1,12 +1,14 @@
 cmake_minimum_required(VERSION 3.25)
 # Run with -P: writes PAGE from TEMPLATE with SCRIPT (the program's JavaScript) in its
-# <script>, WASM (its WebAssembly, base64-encoded) beside it and ICON (a PNG) as its favicon,
-# percent-encoded.
-file(READ "${SCRIPT}" script)
-string(FIND "${script}" "</script" closing)
-if(NOT closing EQUAL -1)
-  message(FATAL_ERROR "${SCRIPT} holds \"</script\", which would end the page's script early")
-endif()
+# <script>, WASM (its WebAssembly, base64-encoded) beside it, the page's own scripts GUARD and
+# START, and ICON (a PNG) as its favicon, percent-encoded.
+foreach(name SCRIPT GUARD START)
+  file(READ "${${name}}" ${name})
+  string(FIND "${${name}}" "</script" closing)
+  if(NOT closing EQUAL -1)
+    message(FATAL_ERROR "${${name}} holds \"</script\", which would end the page's script early")
+  endif()
+endforeach()
 file(READ "${ICON}" icon HEX)
 string(REGEX REPLACE "(..)" "%\\1" icon "${icon}")
 file(READ "${WASM}" wasm)
@@ -16,5 +18,7 @@ endif()
 file(READ "${TEMPLATE}" page)
 string(REPLACE "@ICON@" "${icon}" page "${page}")
 string(REPLACE "@WASM@" "${wasm}" page "${page}")
-string(REPLACE "@SCRIPT@" "${script}" page "${page}")
+string(REPLACE "@GUARD@" "${GUARD}" page "${page}")
+string(REPLACE "@START@" "${START}" page "${page}")
+string(REPLACE "@SCRIPT@" "${SCRIPT}" page "${page}")
 file(WRITE "${PAGE}" "${page}")

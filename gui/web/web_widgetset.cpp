@@ -9,6 +9,32 @@
 #include "gui/platform/clock.h"
 #include "gui/platform/platform.h"
 
+// The page's side, in widgetset.js (an emscripten JavaScript library), by the number of the
+// widget set and the handles the C++ side gives its windows and controls.
+extern "C" {
+void JsSetUp();
+void JsNewSet(std::uint32_t set);
+void JsDeleteSet(std::uint32_t set);
+double JsDevicePixelRatio();
+std::uint32_t JsTickCount();
+void JsNewWindow(std::uint32_t set, std::uint32_t window, const char* caption, int length,
+                 std::uint32_t colour);
+void JsNewControl(std::uint32_t set, std::uint32_t window, std::uint32_t handle, int edit, int left,
+                  int top, int width, int height, const char* text, int length, int fontPixels,
+                  const char* name, int nameLength);
+void JsShowWindow(std::uint32_t set, std::uint32_t window, int shown);
+void JsDeleteWindow(std::uint32_t set, std::uint32_t window);
+void JsSetWindowCaption(std::uint32_t set, std::uint32_t window, const char* caption, int length);
+void JsSetControlText(std::uint32_t set, std::uint32_t control, const char* text, int length);
+void JsSetControlBounds(std::uint32_t set, std::uint32_t control, int left, int top, int width,
+                        int height);
+void JsPaintText(std::uint32_t set, std::uint32_t window, int x, int y, const char* text,
+                 int length, int pixels, std::uint32_t ink, std::uint32_t brush);
+void JsRefreshWindow(std::uint32_t set, std::uint32_t window);
+void JsRefreshCanvas(std::uint32_t set, std::uint32_t window);
+void JsShowError(const char* message, int length);
+}
+
 namespace gui {
 
 namespace {
@@ -23,273 +49,6 @@ std::uint32_t nextSet = 0;
 std::uint32_t Rgb(TColor c) {
   return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
 }
-
-// The page's side, in JavaScript (which clang-format would mangle): helpers on Module.gc,
-// shared, and each widget set's windows and controls in Module.gc.sets under the set's
-// number, by the handles the C++ side gives them.
-// clang-format off
-EM_JS(void, JsSetUp, (), {
-  if (Module.gc) return;
-  const gc = Module.gc = {sets: new Map()};
-  gc.text = (text, length) => UTF8ToString(text, length);
-  const colours = new Map();
-  gc.colour = (rgb) => {
-    let css = colours.get(rgb);
-    if (css === undefined) {
-      css = '#' + rgb.toString(16).padStart(6, '0');
-      colours.set(rgb, css);
-    }
-    return css;
-  };
-  gc.window = (set, window) => gc.sets.get(set).windows.get(window);
-  gc.control = (set, control) => gc.sets.get(set).controls.get(control);
-  // Where painting may show: the client area less every control's rectangle, one path
-  // filled even-odd. Controls that overlap are left out as their union, cut into cells on
-  // the grid of their edges, so that no point lies in two of its rectangles (where it did,
-  // even-odd would make it paintable again). Made again only when a control moves or the
-  // canvas is resized.
-  gc.clip = (w) => {
-    if (!w.clip) {
-      const rects = [...w.controls.values()].map((control) => control.bounds);
-      const edges = (far) => [...new Set(rects.flatMap(far))].sort((a, b) => a - b);
-      const xs = edges(([left, , width]) => [left, left + width]);
-      const ys = edges(([, top, , height]) => [top, top + height]);
-      const covered = (x, y) => rects.some(([left, top, width, height]) =>
-          left <= x && x < left + width && top <= y && y < top + height);
-      const clip = new Path2D();
-      clip.rect(0, 0, w.canvas.width, w.canvas.height);
-      for (let j = 0; j + 1 < ys.length; ++j) {
-        // The covered cells of a row, each run of them one rectangle.
-        for (let i = 0; i + 1 < xs.length; ++i) {
-          if (!covered(xs[i], ys[j])) continue;
-          let end = i + 1;
-          while (end + 1 < xs.length && covered(xs[end], ys[j])) ++end;
-          clip.rect(xs[i], ys[j], xs[end] - xs[i], ys[j + 1] - ys[j]);
-          i = end - 1;
-        }
-      }
-      w.clip = clip;
-    }
-    return w.clip;
-  };
-  gc.place = (control, left, top, width, height) => {
-    const w = control.window;
-    control.bounds = [left, top, width, height];
-    w.clip = null;
-    Object.assign(control.element.style, {
-      left: left / w.dpr + 'px', top: top / w.dpr + 'px', width: width / w.dpr + 'px',
-      height: height / w.dpr + 'px'});
-  };
-  // One canvas pixel per device pixel it covers: `width` x `height`. What lies inside the new
-  // size stays; what the window no longer covers is forgotten, as on the desktop.
-  gc.fit = (w, width, height) => {
-    const canvas = w.canvas;
-    if (canvas.width === width && canvas.height === height) return;
-    let kept = null;
-    if (canvas.width > 0 && canvas.height > 0) {
-      kept = document.createElement('canvas');
-      kept.width = canvas.width;
-      kept.height = canvas.height;
-      kept.getContext('2d').drawImage(canvas, 0, 0);
-    }
-    canvas.width = width;
-    canvas.height = height;
-    w.font = 0;
-    w.clip = null;
-    if (kept) w.ctx.drawImage(kept, 0, 0);
-  };
-  // Refits the canvas whenever its size changes, before the frame is painted; a hidden
-  // window's canvas covers nothing and is left as it is. The canvas sits at the page's
-  // origin, so its device pixels are its CSS size times the ratio, rounded: where the
-  // controls are placed.
-  gc.watchSize = (w) => {
-    const observer = new ResizeObserver((entries) => {
-      const size = entries[entries.length - 1].contentRect;
-      const width = Math.round(size.width * w.dpr);
-      const height = Math.round(size.height * w.dpr);
-      if (width > 0 && height > 0) gc.fit(w, width, height);
-    });
-    observer.observe(w.canvas);
-    w.observer = observer;
-  };
-  gc.blank = (w) => w.ctx.clearRect(0, 0, w.canvas.width, w.canvas.height);
-  gc.remove = (set, window) => {
-    const s = gc.sets.get(set);
-    const w = s.windows.get(window);
-    w.controls.forEach((control, handle) => s.controls.delete(handle));
-    w.observer.disconnect();
-    w.main.remove();
-    s.windows.delete(window);
-  };
-  // Shown again after the page was hidden, the window has repainted itself: blank.
-  document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState !== 'visible') return;
-    gc.sets.forEach((s) => s.windows.forEach((w) => gc.blank(w)));
-  });
-});
-
-EM_JS(void, JsNewSet, (std::uint32_t set), {
-  Module.gc.sets.set(set, {windows: new Map(), controls: new Map()});
-});
-
-EM_JS(void, JsDeleteSet, (std::uint32_t set), {
-  const gc = Module.gc;
-  [...gc.sets.get(set).windows.keys()].forEach((window) => gc.remove(set, window));
-  gc.sets.delete(set);
-});
-
-EM_JS(double, JsDevicePixelRatio, (), { return window.devicePixelRatio || 1; });
-
-EM_JS(std::uint32_t, JsTickCount, (), { return performance.now() >>> 0; });
-
-EM_JS(void, JsNewWindow, (std::uint32_t set, std::uint32_t window, const char* caption,
-                          int length, std::uint32_t colour), {
-  const gc = Module.gc;
-  const name = gc.text(caption, length);
-  const main = document.createElement('main');
-  main.setAttribute('aria-label', name);
-  // Clipped, not hidden: a hidden overflow still scrolls to bring a focused control into view,
-  // moving the field with it.
-  main.style.cssText = 'position:fixed;left:0;top:0;right:0;bottom:0;overflow:clip;' +
-                       'background:' + gc.colour(colour);
-  main.hidden = true;
-  const canvas = document.createElement('canvas');
-  canvas.style.cssText = 'position:absolute;left:0;top:0;width:100%;height:100%';
-  main.appendChild(canvas);
-  document.body.appendChild(main);
-  const w = {main, canvas, ctx: canvas.getContext('2d'), dpr: globalThis.devicePixelRatio || 1,
-             controls: new Map(), font: 0};
-  // Until the engine reports the canvas's size: the viewport's times the ratio. A new canvas
-  // holds nothing to keep, and takes its pixels at its first paint.
-  canvas.width = Math.round(innerWidth * w.dpr);
-  canvas.height = Math.round(innerHeight * w.dpr);
-  gc.watchSize(w);
-  gc.sets.get(set).windows.set(window, w);
-  document.title = name;
-});
-
-EM_JS(void, JsNewControl, (std::uint32_t set, std::uint32_t window, std::uint32_t handle,
-                           int edit, int left, int top, int width, int height,
-                           const char* text, int length, int fontPixels, const char* name,
-                           int nameLength), {
-  const gc = Module.gc;
-  const w = gc.window(set, window);
-  const element = document.createElement(edit ? 'input' : 'button');
-  element.type = edit ? 'text' : 'button';
-  if (edit) {
-    element.value = gc.text(text, length);
-  } else {
-    element.textContent = gc.text(text, length);
-    element.addEventListener('click', () => _gridcollect_clicked(set, handle));
-  }
-  if (nameLength > 0) element.setAttribute('aria-label', gc.text(name, nameLength));
-  Object.assign(element.style, {position: 'absolute', boxSizing: 'border-box', margin: '0',
-                                fontSize: fontPixels / w.dpr + 'px'});
-  const control = {element, window: w};
-  gc.place(control, left, top, width, height);
-  gc.sets.get(set).controls.set(handle, control);
-  w.controls.set(handle, control);
-  w.main.appendChild(element);
-});
-
-EM_JS(void, JsShowWindow, (std::uint32_t set, std::uint32_t window, int shown), {
-  const w = Module.gc.window(set, window);
-  // Shown again, a window has repainted itself: blank, as on the desktop.
-  if (shown && w.main.hidden) Module.gc.blank(w);
-  w.main.hidden = !shown;
-  // The focus starts on the first control, as in a dialog, and shows there from the start
-  // (Firefox shows it on a control focused by a script only when asked).
-  if (shown && w.controls.size > 0) {
-    w.controls.values().next().value.element.focus({focusVisible: true});
-  }
-});
-
-EM_JS(void, JsDeleteWindow, (std::uint32_t set, std::uint32_t window), {
-  Module.gc.remove(set, window);
-});
-
-EM_JS(void, JsSetWindowCaption, (std::uint32_t set, std::uint32_t window, const char* caption,
-                                 int length), {
-  const name = Module.gc.text(caption, length);
-  Module.gc.window(set, window).main.setAttribute('aria-label', name);
-  document.title = name;
-});
-
-EM_JS(void, JsSetControlText, (std::uint32_t set, std::uint32_t control, const char* text,
-                               int length), {
-  const element = Module.gc.control(set, control).element;
-  const value = Module.gc.text(text, length);
-  if (element.tagName === 'INPUT') {
-    element.value = value;
-  } else {
-    element.textContent = value;
-  }
-});
-
-EM_JS(void, JsSetControlBounds, (std::uint32_t set, std::uint32_t control, int left, int top,
-                                 int width, int height), {
-  Module.gc.place(Module.gc.control(set, control), left, top, width, height);
-});
-
-// Opaque text: the character box in the brush colour, then the glyphs, clipped to the
-// client area and kept off every control's rectangle.
-EM_JS(void, JsPaintText, (std::uint32_t set, std::uint32_t window, int x, int y,
-                          const char* text, int length, int pixels, std::uint32_t ink,
-                          std::uint32_t brush), {
-  const gc = Module.gc;
-  const w = gc.window(set, window);
-  const ctx = w.ctx;
-  if (w.font !== pixels) {
-    ctx.font = pixels + 'px sans-serif';
-    w.font = pixels;
-    w.measured = null;
-  }
-  // The text's box, measured once for the font selected.
-  const value = gc.text(text, length);
-  if (!w.measured || w.measured.value !== value) {
-    const m = ctx.measureText(value);
-    const ascent = Math.round(m.fontBoundingBoxAscent);
-    w.measured = {value, ascent, width: Math.round(m.width),
-                  height: ascent + Math.round(m.fontBoundingBoxDescent)};
-  }
-  const {ascent, width, height} = w.measured;
-  ctx.save();
-  ctx.clip(gc.clip(w), 'evenodd');
-  ctx.fillStyle = gc.colour(brush);
-  ctx.fillRect(x, y, width, height);
-  ctx.fillStyle = gc.colour(ink);
-  ctx.fillText(value, x, y + ascent);
-  ctx.restore();
-});
-
-EM_JS(void, JsRefreshWindow, (std::uint32_t set, std::uint32_t window), {
-  Module.gc.blank(Module.gc.window(set, window));
-});
-
-EM_JS(void, JsRefreshCanvas, (std::uint32_t set, std::uint32_t window), {
-  Module.gc.window(set, window).font = 0;
-});
-
-// The message shown in the page, over it, until the user presses OK.
-EM_JS(void, JsShowError, (const char* message, int length), {
-  let dialog = document.getElementById('gridcollect-error');
-  if (!dialog) {
-    dialog = document.createElement('dialog');
-    dialog.id = 'gridcollect-error';
-    dialog.setAttribute('aria-label', 'Error');
-    const text = document.createElement('p');
-    const ok = document.createElement('button');
-    ok.type = 'button';
-    ok.textContent = 'OK';
-    ok.addEventListener('click', () => dialog.close());
-    dialog.append(text, ok);
-    document.body.appendChild(dialog);
-  }
-  dialog.querySelector('p').textContent = Module.gc.text(message, length);
-  if (!dialog.open) dialog.showModal();
-});
-
-// clang-format on
 
 int Size(std::string_view s) {
   return static_cast<int>(s.size());

@@ -40,14 +40,19 @@ function(gridcollect_widgetset_executable target)
   set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
   set(wasm "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm")
   set(encoded "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm.base64")
-  set(template "${PROJECT_SOURCE_DIR}/gui/web/page.html.in")
+  set(web "${PROJECT_SOURCE_DIR}/gui/web")
+  set(template "${web}/page.html.in")
   set(icon "${PROJECT_SOURCE_DIR}/art/hicolor/32x32/apps/gridcollect.png")
+  # Linked again when the widget set's JavaScript changes (gui_web links it in).
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/widgetset.js")
   add_custom_command(OUTPUT "${page}"
     COMMAND sh -c "base64 -w 0 \"$1\" > \"$2\"" sh "${wasm}" "${encoded}"
     COMMAND "${CMAKE_COMMAND}" -DSCRIPT=$<TARGET_FILE:${target}> -DWASM=${encoded}
             -DPAGE=${page} -DTEMPLATE=${template} -DICON=${icon}
-            -P "${PROJECT_SOURCE_DIR}/gui/web/make_page.cmake"
-    DEPENDS ${target} "${template}" "${icon}" "${PROJECT_SOURCE_DIR}/gui/web/make_page.cmake"
+            -DGUARD=${web}/page_guard.js -DSTART=${web}/page_start.js
+            -P "${web}/make_page.cmake"
+    DEPENDS ${target} "${template}" "${icon}" "${web}/make_page.cmake" "${web}/page_guard.js"
+            "${web}/page_start.js"
     BYPRODUCTS "${encoded}"
     COMMENT "Making the page ${target}.html"
     VERBATIM)

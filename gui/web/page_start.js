@@ -1,0 +1,60 @@
+// The page's script after the program and its WebAssembly, in the JavaScript every browser
+// reads: it starts the program where WebAssembly runs.
+/* global gridcollectSays, gridcollectDamaged -- from page_guard.js */
+/* exported gridcollectStarting, Module -- read by page_guard.js and by the program */
+var gridcollectStarting = true;
+// The program runs only where WebAssembly does; elsewhere the page says what it needs.
+if (typeof WebAssembly !== 'object') {
+  document.write('<p>This page needs a browser with JavaScript and WebAssembly turned on.</p>');
+} else {
+  var Module = {
+    print: function (text) {
+      console.log(text);
+    },
+    printErr: function (text) {
+      console.error(text);
+    },
+    // The WebAssembly, as the page holds it: base64, decoded by the browser where it has a
+    // decoder of its own (a loop over atob's text takes milliseconds more), then compiled and
+    // instantiated at once, so that the program has made its window by the page's first
+    // paint. Where it cannot be compiled, the page says whether the browser lacks
+    // WebAssembly's exceptions or the page is damaged.
+    instantiateWasm: function (imports, receive) {
+      var text = document.getElementById('gridcollect-wasm').text;
+      var module;
+      try {
+        var wasm;
+        if (typeof Uint8Array.fromBase64 === 'function') {
+          wasm = Uint8Array.fromBase64(text);
+        } else {
+          text = atob(text);
+          wasm = new Uint8Array(text.length);
+          for (var i = 0; i < text.length; ++i) wasm[i] = text.charCodeAt(i);
+        }
+        module = new WebAssembly.Module(wasm);
+      } catch (e) {
+        var newer = !WebAssembly.validate(exceptions);
+        console.error(
+          'cannot start the program: ' +
+            (newer
+              ? "the browser lacks WebAssembly's exceptions: "
+              : "the page's WebAssembly is damaged: ") +
+            e
+        );
+        gridcollectSays(newer ? 'This page needs a newer browser.' : gridcollectDamaged);
+        return {};
+      }
+      receive(new WebAssembly.Instance(module, imports), module);
+      return {};
+    },
+  };
+  // The least use of WebAssembly's exceptions as the program has them: a tag, and a function
+  // that throws it inside a try and catches it.
+  var exceptions = new Uint8Array([
+    0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0, 0x0d, 3, 1, 0, 0, 0x0a, 0x0b,
+    1, 9, 0, 6, 0x40, 8, 0, 7, 0, 0x0b, 0x0b,
+  ]);
+  var program = document.createElement('script');
+  program.text = document.getElementById('gridcollect-program').text;
+  document.body.appendChild(program);
+}
