@@ -6,6 +6,7 @@ under the user's AppData\\Local, and the Start-menu shortcut with the program's 
 """
 
 import os
+import re
 import subprocess
 import unittest
 
@@ -41,6 +42,9 @@ class MsiTest(unittest.TestCase):
         self.assertEqual(msiinfo("extract", MSI, "Icon.gridcollect.ico"), open(ICON, "rb").read())
         summary = msiinfo("suminfo", MSI).decode()
         self.assertIn("Template: x64;1033", summary)
+        # The word count: a compressed package (2) that asks for no administrator (8).
+        word_count = int(re.search(r"^Source: (\d+)", summary, re.M).group(1))
+        self.assertEqual(word_count & 0xA, 0xA, summary)
         # A newer version replaces this one, and this one no newer.
         upgrades = table("Upgrade")
         self.assertEqual({row["UpgradeCode"] for row in upgrades}, {UPGRADE_CODE})
