@@ -157,12 +157,12 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
     p.setPen(ToQColor(font.color));
     p.drawStaticText(box.topLeft(), selected.laidOut);
   }
-  patchedPixels_ += qsizetype(patch.at.width()) * patch.at.height();
   patches_.push_back(std::move(patch));
   // Painted at the next turn of the event loop; at once where many wait, to bound them.
   const QSize client = ToDevice(rect()).size();
-  if (patches_.size() < kMostPatches &&
-      patchedPixels_ <= qsizetype(client.width()) * client.height()) {
+  qsizetype waiting = 0;
+  for (const Patch& x : patches_) waiting += qsizetype(x.at.width()) * x.at.height();
+  if (patches_.size() < kMostPatches && waiting <= qsizetype(client.width()) * client.height()) {
     update(logical);
   } else {
     repaint();
@@ -201,7 +201,6 @@ void Window::Compose(QPainter& p, const QRect& device, const QImage& store) cons
 
 void Window::Blank() {
   patches_.clear();
-  patchedPixels_ = 0;
   old_ = QImage();
   storeStale_ = true;
 }
@@ -239,8 +238,6 @@ void Window::paintEvent(QPaintEvent* e) {
     std::erase_if(patches_,
                   [&](const Patch& x) { return (QRegion(Covering(x.at)) - painted).isEmpty(); });
   }
-  patchedPixels_ = 0;
-  for (const Patch& x : patches_) patchedPixels_ += qsizetype(x.at.width()) * x.at.height();
 }
 
 // The store's pixels go with the old size: a copy of the field is kept until the window is
@@ -258,7 +255,6 @@ void Window::resizeEvent(QResizeEvent* e) {
     oldArea_ = before & now;
     old_ = std::move(field);
     patches_.clear();
-    patchedPixels_ = 0;
     storeStale_ = true;
   }
   QWidget::resizeEvent(e);

@@ -84,11 +84,10 @@ class Window : public QWidget {
   WidgetEvents* events_;
   QColor background_;
   std::vector<Patch> patches_;  // painted since the last repaint, in order
-  qsizetype patchedPixels_ = 0;
-  QRegion underlay_;        // under the controls, as last painted
-  bool storeStale_ = true;  // whether the store's pixels are not the field's
-  QImage old_;              // the field before a resize, while the store's are stale
-  QRect oldArea_;           // what of `old_` every size since then covered
+  QRegion underlay_;            // under the controls, as last painted
+  bool storeStale_ = true;      // whether the store's pixels are not the field's
+  QImage old_;                  // the field before a resize, while the store's are stale
+  QRect oldArea_;               // what of `old_` every size since then covered
   std::optional<Selected> selected_;
   int fontSelections_ = 0;  // how often a font was selected for painting, for tests
   WindowState state_;

@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 // Paintings made with no turn of the event loop between them are painted at once once 64
-// wait: what waits stays bounded.
+// wait, or once they hold as many pixels as the window: what waits stays bounded.
 TEST_F(QtFormTest, PaintingsWaitingForARepaintAreBounded) {
   Open();
   const WindowHandle window = form_->WidgetHandle();
@@ -292,6 +292,15 @@ TEST_F(QtFormTest, PaintingsWaitingForARepaintAreBounded) {
   for (int i = 0; i < 1000; ++i) {
     Qt().PaintText(window, (i % 40) * 15, (i / 40) * 15, "#", font, clWhite);
     ASSERT_LE(Probe::KeptBytes(Qt(), window), 64 * one) << "after " << i + 1 << " paintings";
+  }
+
+  // Glyphs as tall as the window: a few of them hold as many pixels as it has.
+  const QRect client = Probe::Window(Qt(), window).ToDevice(Probe::Window(Qt(), window).rect());
+  const qsizetype whole = qsizetype(client.width()) * client.height() * 4;
+  const FontDesc huge{client.height(), clBlack};
+  for (int i = 0; i < 20; ++i) {
+    Qt().PaintText(window, i * 15, 0, "#", huge, clWhite);
+    ASSERT_LE(Probe::KeptBytes(Qt(), window), 2 * whole) << "after " << i + 1 << " paintings";
   }
 }
 
