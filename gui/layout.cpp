@@ -9,7 +9,6 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -29,106 +28,55 @@ struct Node {
   std::vector<std::pair<std::string, std::size_t>> members{};
 };
 
-constexpr std::size_t kPending = static_cast<std::size_t>(-1);
-
-// Builds the nodes from the parser's events, each number as the layout wrote it: `written`
-// holds, by offset, those the parser was given stand-ins for.
-class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
- public:
-  using SizeType = rapidjson::SizeType;
-
-  TreeBuilder(const rapidjson::MemoryStream& input,
-              const std::map<std::size_t, std::string_view>& written)
-      : input_(input), written_(written) {}
+// Builds the nodes from the parser's events.
+struct TreeBuilder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
+  using Size = rapidjson::SizeType;
 
   bool Null() { return Add(Node::Kind::Null, {}); }
   bool Bool(bool b) { return Add(Node::Kind::Boolean, b ? "true" : "false"); }
-  bool RawNumber(const char* s, SizeType n, bool) {
-    const auto stood = written_.find(input_.Tell() - n);
-    return Add(Node::Kind::Number,
-               std::string(stood != written_.end() ? stood->second : std::string_view(s, n)));
-  }
-  bool String(const char* s, SizeType n, bool) { return Add(Node::Kind::String, {s, n}); }
+  bool RawNumber(const char* s, Size n, bool) { return Add(Node::Kind::Number, {s, n}); }
+  bool String(const char* s, Size n, bool) { return Add(Node::Kind::String, {s, n}); }
   bool StartObject() { return Open(Node::Kind::Object); }
-  bool Key(const char* s, SizeType n, bool) {
-    nodes[open_.back()].members.emplace_back(std::string(s, n), kPending);
+  bool Key(const char* s, Size n, bool) {
+    nodes[open.back()].members.emplace_back(std::string(s, n), 0);
     return true;
   }
-  bool EndObject(SizeType) { return Close(); }
+  bool EndObject(Size) { return Close(); }
   bool StartArray() { return Open(Node::Kind::Array); }
-  bool EndArray(SizeType) { return Close(); }
+  bool EndArray(Size) { return Close(); }
+
+  // The property of the innermost object the parser is in, or none at the top.
+  const std::string* Property() const {
+    for (auto at = open.rbegin(); at != open.rend(); ++at) {
+      const Node& v = nodes[*at];
+      if (v.kind == Node::Kind::Object && !v.members.empty()) return &v.members.back().first;
+    }
+    return nullptr;
+  }
 
   std::vector<Node> nodes;
+  std::vector<std::size_t> open;
 
  private:
   bool Add(Node::Kind kind, std::string text) {
-    const std::size_t index = nodes.size();
-    nodes.push_back({kind, std::move(text)});
-    if (open_.empty()) return true;
-    Node& parent = nodes[open_.back()];
-    if (parent.kind == Node::Kind::Object) {
-      parent.members.back().second = index;
-    } else {
-      parent.members.emplace_back(std::string(), index);
+    if (!open.empty()) {
+      Node& parent = nodes[open.back()];
+      if (parent.kind == Node::Kind::Array) parent.members.emplace_back();
+      parent.members.back().second = nodes.size();
     }
+    nodes.push_back({kind, std::move(text)});
     return true;
   }
   bool Open(Node::Kind kind) {
     Add(kind, {});
-    open_.push_back(nodes.size() - 1);
+    open.push_back(nodes.size() - 1);
     return true;
   }
   bool Close() {
-    open_.pop_back();
+    open.pop_back();
     return true;
   }
-
-  const rapidjson::MemoryStream& input_;
-  const std::map<std::size_t, std::string_view>& written_;
-  std::vector<std::size_t> open_;
 };
-
-// The length of the JSON number that starts at `offset` in `text`:
-// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-std::size_t NumberLength(std::string_view text, std::size_t offset) {
-  std::size_t i = offset;
-  const auto digits = [&] {
-    const std::size_t from = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    return i > from;
-  };
-  if (i < text.size() && text[i] == '-') ++i;
-  if (i < text.size() && text[i] == '0') {
-    ++i;
-  } else {
-    digits();
-  }
-  if (const std::size_t point = i; i < text.size() && text[i] == '.' && (++i, !digits())) {
-    i = point;
-  }
-  if (const std::size_t e = i; i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    if (!digits()) i = e;
-  }
-  return i - offset;
-}
-
-// Iterative, so that deep nesting costs no stack; strings must be valid UTF-8; numbers are
-// kept as written.
-constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                            rapidjson::kParseNumbersAsStringsFlag;
-
-// Whether the parser refuses `number` as beyond what a double holds. Parsed as a layout is,
-// so that the program holds the parser's code once.
-bool BeyondADouble(std::string_view number) {
-  const std::map<std::size_t, std::string_view> none;
-  rapidjson::MemoryStream stream(number.data(), number.size());
-  TreeBuilder ignored(stream, none);
-  rapidjson::Reader parser;
-  parser.Parse<kFlags>(stream, ignored);
-  return parser.GetParseErrorCode() == rapidjson::kParseErrorNumberTooBig;
-}
 
 // A JSON number as written, judged exactly: its sign, whether it has a fraction, and its
 // whole part where that has at most seven digits.
@@ -183,40 +131,21 @@ struct TextFault {
   std::size_t at;
 };
 
-// Before parsing: the first NUL or lone surrogate escape, which the parser misses, and the
-// numbers beyond a double it refuses, stood in for in `parsed` ("0.000…") and kept as written.
-std::optional<TextFault> Scan(std::string_view text, std::string& parsed,
-                              std::map<std::size_t, std::string_view>& written) {
+// The first NUL or lone surrogate escape: the parser takes a NUL for the end of the text and
+// lets a lone low surrogate pass.
+std::optional<TextFault> Scan(std::string_view text) {
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\0') return TextFault{"a NUL character", i};
-    if (inString) {
-      if (c == '"') inString = false;
-      if (c != '\\') continue;
-      const unsigned unit = Utf16Unit(text, i);
-      const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-      const unsigned next = high ? Utf16Unit(text, i + 6) : 0;
-      if ((high && (next < 0xDC00 || next > 0xDFFF)) || (unit >= 0xDC00 && unit <= 0xDFFF)) {
-        return TextFault{"lone surrogate " + Shown(text.substr(i, 6)), i};
-      }
-      i += high ? 11 : unit != 0 ? 5 : 1;  // past the escape, or the pair
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '-' || (c >= '0' && c <= '9')) {
-      const std::size_t length = std::max<std::size_t>(NumberLength(text, i), 1);
-      const std::size_t after = i + length;
-      // Only a whole token: "1e999e5" stays for the parser to refuse.
-      const bool whole =
-          after == text.size() ||
-          std::string_view("0123456789.eE+-").find(text[after]) == std::string_view::npos;
-      if (length >= 3 && whole && BeyondADouble(text.substr(i, length))) {
-        if (parsed.empty()) parsed = text;
-        written.emplace(i, text.substr(i, length));
-        parsed.replace(i, length, "0." + std::string(length - 2, '0'));
-      }
-      i += length - 1;
+    if (text[i] == '\0') return TextFault{"a NUL character", i};
+    if (text[i] == '"') inString = !inString;
+    if (!inString || text[i] != '\\') continue;
+    const unsigned unit = Utf16Unit(text, i);
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    const unsigned next = high ? Utf16Unit(text, i + 6) : 0;
+    if ((high && (next < 0xDC00 || next > 0xDFFF)) || (unit >= 0xDC00 && unit <= 0xDFFF)) {
+      return TextFault{"lone surrogate " + Shown(text.substr(i, 6)), i};
     }
+    i += high ? 11 : unit != 0 ? 5 : 1;  // past the escape, or the pair
   }
   return std::nullopt;
 }
@@ -413,20 +342,30 @@ std::string FormWhere(std::string_view name, std::string_view formClass) {
 
 FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   const std::string classWhere = "form class " + std::string(formClass);
-  const auto unparsed = [&](const std::string& fault, std::size_t offset) {
-    return LayoutError(classWhere + ": stored layout does not parse: " + fault + " (at byte " +
-                       std::to_string(offset) + ")");
-  };
-  std::string parsed;
-  std::map<std::size_t, std::string_view> written;
-  if (const auto fault = Scan(text, parsed, written)) throw unparsed(fault->what, fault->at);
-  const std::string_view input = written.empty() ? text : std::string_view(parsed);
-  rapidjson::MemoryStream stream(input.data(), input.size());
-  TreeBuilder tree(stream, written);
+  const auto at = [](std::size_t offset) { return " (at byte " + std::to_string(offset) + ")"; };
+  const std::string unparsed = classWhere + ": stored layout does not parse: ";
+  if (const auto fault = Scan(text)) throw LayoutError(unparsed + fault->what + at(fault->at));
+  // Iterative, so that deep nesting costs no stack; strings must be valid UTF-8; numbers are
+  // kept as written.
+  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
+                              rapidjson::kParseValidateEncodingFlag |
+                              rapidjson::kParseNumbersAsStringsFlag;
+  rapidjson::MemoryStream stream(text.data(), text.size());
+  TreeBuilder tree;
   rapidjson::Reader parser;
   if (parser.Parse<kFlags>(stream, tree).IsError()) {
-    throw unparsed(rapidjson::GetParseError_En(parser.GetParseErrorCode()),
-                   parser.GetErrorOffset());
+    const std::size_t offset = parser.GetErrorOffset();
+    if (parser.GetParseErrorCode() == rapidjson::kParseErrorNumberTooBig) {
+      const std::string_view number =
+          text.substr(offset, text.find_first_not_of("0123456789+-.eE", offset) - offset);
+      const std::string* property = tree.Property();
+      throw LayoutError(
+          classWhere + ": " +
+          (property ? "property \"" + Shown(*property) + "\"" : std::string("number")) +
+          " is out of range: " + Shown(number) + at(offset));
+    }
+    throw LayoutError(unparsed + rapidjson::GetParseError_En(parser.GetParseErrorCode()) +
+                      at(offset));
   }
   const Node& root = tree.nodes.front();
   if (root.kind != Node::Kind::Object) {

@@ -33,6 +33,7 @@
 #include "bench/qt/plain_game.h"
 #include "game/field.h"
 #include "gui/application.h"
+#include "gui/layout.h"
 #include "gui/qt/qt_widgetset.h"
 #include "gui/qt/window.h"
 #include "gui/recording/recording_widgetset.h"
@@ -179,6 +180,27 @@ void BM_Soak_MillionClicks(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Soak_MillionClicks)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The main window's layout with 20,000 more numbers in a property of its own: ordinary ones,
+// ones beyond what a coordinate may be, and ones beyond what a double holds (refused by the
+// parser where it meets the first). Each is read in time linear in its size.
+void BM_ReadLayout(benchmark::State& state) {
+  static constexpr const char* kNumbers[] = {"12345", "1e30", "1e999"};
+  std::string numbers;
+  for (int i = 0; i < 20'000; ++i)
+    numbers += std::string(i > 0 ? ", " : "") + kNumbers[state.range(0)];
+  std::string layout(Form1->StoredLayout());
+  layout.insert(layout.find('{') + 1, "\"X\": [" + numbers + "], ");
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(gui::ParseLayout(layout, "TForm1"));
+    } catch (const gui::LayoutError&) {
+      if (state.range(0) != 2) state.SkipWithError("an ordinary layout was refused");
+    }
+  }
+  state.SetLabel(kNumbers[state.range(0)]);
+}
+BENCHMARK(BM_ReadLayout)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Prints as usual and remembers each benchmark's real time per iteration: the median when
 // there are repetitions.

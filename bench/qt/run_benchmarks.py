@@ -11,11 +11,13 @@ Qt (bench/qt/plain_game.h):
    (1,000 and 4,000 clicks at 96 pixels per inch, 2,400 at 144, 4,000 at 192 on a 3840 x 2160
    screen, and 4,000 at 96 with URW Gothic as the system's sans serif, whose "#" inks beyond
    its character box), and how far the resident memory grew from the first paint, for both
-   programs, interleaved.
+   programs, interleaved;
+5. reading the main window's layout with 20,000 more numbers: ordinary ones, ones beyond a
+   coordinate's range and ones beyond a double's, each against the ordinary ones.
 
 The in-process benchmarks run in the system's sans serif and again in URW Gothic.
 
-    bench/qt/run_benchmarks.py [BUILD_DIR] [--runs N] [--only in-process|start-up|walk]
+    bench/qt/run_benchmarks.py [BUILD_DIR] [--runs N] [--only in-process|start-up|walk|layout]
 
 BUILD_DIR is a Linux build with benchmarks (build/default by default).
 """
@@ -191,11 +193,27 @@ def in_process(build, xcb, family=None):
             print("  " + " ".join(line.split()))
 
 
+def read_layout(build):
+    command = [os.path.join(build, "bench", "qt", "gridcollect_bench"),
+               "--benchmark_filter=ReadLayout", "--benchmark_repetitions=10",
+               "--benchmark_enable_random_interleaving=true"]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run(command, env=env, capture_output=True, text=True, check=True).stdout
+    medians = {}  # the numbers' kind: median real time in ms
+    for line in out.splitlines():
+        fields = re.sub(r"\x1b\[[0-9;]*m", "", line).split()
+        if fields and fields[0].endswith("_median") and fields[2] == "ms":
+            medians[fields[-1]] = float(fields[1])
+    print("\nReading the layout with 20,000 more numbers (10 repetitions, medians):")
+    for label, ms in medians.items():
+        print("  %-6s %.2f ms, %.2f x the ordinary ones" % (label, ms, ms / medians["12345"]))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default=os.path.join(HERE, "..", "..", "build", "default"))
     parser.add_argument("--runs", type=int, default=40)
-    parser.add_argument("--only", choices=["in-process", "start-up", "walk"],
+    parser.add_argument("--only", choices=["in-process", "start-up", "walk", "layout"],
                         help="run one of the benchmarks alone")
     opts = parser.parse_args()
     if opts.only in (None, "in-process"):
@@ -207,6 +225,8 @@ def main():
             startup(opts.build, opts.runs, dpi)
     if opts.only in (None, "walk"):
         walk_memory(opts.build, max(opts.runs // 8, 3))
+    if opts.only in (None, "layout"):
+        read_layout(opts.build)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "gui/layout.h"
 #include "gui/recording/recording_widgetset.h"
 #include "tests/support/program_state_test.h"
 #include "tests/support/recording.h"
@@ -140,10 +141,10 @@ TEST_F(ApplicationTest, WholeNumbersAreTakenByValueHoweverWritten) {
                                R"("Left": 1e2, "Top": 0e55, "Width": 7.5e1, "Height": 2500e-2)");
   const std::string box = R"("Left": 1, "Top": 40)";
   layout.replace(layout.find(box), box.size(), R"("Left": 1.048576e6, "Top": -0.0)");
-  // Zero beyond what a double holds is zero; an unknown property is let be, whatever it holds.
+  // An unknown property is let be, whatever it holds.
   const std::string fail = R"("Left": 100, "Top": 2)";
   TProbeForm::layout =
-      layout.replace(layout.find(fail), fail.size(), R"("Left": 100, "Top": 0e400, "X": 1e999)");
+      layout.replace(layout.find(fail), fail.size(), R"("Left": 100, "Top": 0e-400, "X": [{}])");
   TProbeForm* form = nullptr;
   app.CreateForm(form);
   ASSERT_NE(form, nullptr) << (Errors().empty() ? "" : Errors()[0]);
@@ -406,7 +407,25 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
     return "(at byte " + std::to_string(layout.rfind(what)) + ")";
   };
   const std::string parseFault = "form class TProbeForm: stored layout does not parse: ";
+  // Numbers beyond a double are refused where the parser meets them.
+  const auto beyond = [&](const std::string& layout, const std::string& subject,
+                          std::string_view number) {
+    return "form class TProbeForm: " + subject + " is out of range: " + gui::Shown(number) + " " +
+           at(layout, number);
+  };
   const std::string tooBig = Replace(R"("Left": 100)", R"("Left": 1e999e5)");
+  const std::string longNumber = Replace(R"("Left": 100)", "\"Left\": 1" + std::string(400, '0'));
+  const std::string leftBeyond = Replace(R"("Left": 1, "Top": 40)", R"("Left": 1e999, "Top": 40)");
+  const std::string negativeBeyond = Replace(R"("Left": 10,)", R"("Left": -1e999,)");
+  const std::string beforeName = Replace(R"("Name": "Box", "Kind": "TEdit", "Left": 1)",
+                                         R"("Left": 1e400, "Name": "Box", "Kind": "TEdit")");
+  const std::string zeroBeyond =
+      Replace(R"("Left": 100, "Top": 2)", R"("Left": 100, "Top": 0e400)");
+  const std::string unknownBeyond = Replace(R"("Left": 100)", R"("Left": 100, "X": 1e999)");
+  const std::string inControls = Replace(R"("Controls": [)", R"("Controls": [1e999, )");
+  const std::string inCaption = Replace(R"("Caption": "go")", R"("Caption": {"a": 1e400})");
+  const std::string inArray = Replace(R"("Left": 100)", R"("Left": [1e999])");
+  const std::string asKind = Replace(R"("Kind": "TEdit")", R"("Kind": -1e400)");
   const std::string trailingNul = std::string(kGoodLayout) + std::string("\0 not JSON {{{", 14);
   const std::string innerNul =
       Replace(R"("Caption": "go")", std::string("\"Caption\": \"g\0o\"", 15));
@@ -478,9 +497,7 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
       {Replace(R"("Left": 100)", R"("Left": -9223372036854775809)"),
        "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: "
        "-9223372036854775809"},
-      {Replace(R"("Left": 100)", "\"Left\": 1" + std::string(400, '0')),
-       "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: 1" +
-           std::string(39, '0') + "\u2026"},
+      {longNumber, beyond(longNumber, "property \"Left\"", "1" + std::string(400, '0'))},
       {Replace(R"("Left": 10,)", R"("Left": 10, "Left": "x",)"),
        "form Probe (TProbeForm): property \"Left\" is given twice"},
       {Replace(R"("Color": "clWhite",)", R"("Color": "clWhite", "Other": 1, "Other": 2,)"),
@@ -515,27 +532,17 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
        "form Probe (TProbeForm): \"Controls\" must be an array, got object"},
       {Replace(R"("Controls": [)", R"("Controls": [7, )"),
        "form Probe (TProbeForm): control 0 must be an object, got number"},
-      {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1e999, "Top": 40)"),
-       "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 1e999"},
-      {Replace(R"("Left": 10,)", R"("Left": -1e999,)"),
-       "form Probe (TProbeForm): property \"Left\" is out of range: -1e999"},
-      {Replace(R"("Name": "Box", "Kind": "TEdit", "Left": 1)",
-               R"("Left": 1e400, "Name": "Box", "Kind": "TEdit")"),
-       "form Probe (TProbeForm), component Box: property \"Left\" is out of range: 1e400"},
-      // Numbers beyond a double, judged where they stand.
-      {"1e999", "form class TProbeForm: stored layout must be an object, got number"},
-      {Replace(R"("Controls": [)", R"("Controls": [1e999, )"),
-       "form Probe (TProbeForm): control 0 must be an object, got number"},
-      {Replace(R"("Caption": "go")", R"("Caption": {"a": 1e400})"),
-       "form Probe (TProbeForm), component Go: property \"Caption\" must be a string, got object "
-       "{\"a\":1e400}"},
-      {Replace(R"("Left": 100)", R"("Left": [1e999])"),
-       "form Probe (TProbeForm), component Fail: property \"Left\" must be a whole number, got "
-       "array [1e999]"},
-      {Replace(R"("Kind": "TEdit")", R"("Kind": -1e400)"),
-       "form Probe (TProbeForm), component Box: property \"Kind\" must be a string, got number "
-       "-1e400"},
-      {tooBig, parseFault + "Number too big to be stored in double. " + at(tooBig, "1e999e5")},
+      {leftBeyond, beyond(leftBeyond, "property \"Left\"", "1e999")},
+      {negativeBeyond, beyond(negativeBeyond, "property \"Left\"", "-1e999")},
+      {beforeName, beyond(beforeName, "property \"Left\"", "1e400")},
+      {zeroBeyond, beyond(zeroBeyond, "property \"Top\"", "0e400")},
+      {unknownBeyond, beyond(unknownBeyond, "property \"X\"", "1e999")},
+      {"1e999", "form class TProbeForm: number is out of range: 1e999 (at byte 0)"},
+      {inControls, beyond(inControls, "property \"Controls\"", "1e999")},
+      {inCaption, beyond(inCaption, "property \"a\"", "1e400")},
+      {inArray, beyond(inArray, "property \"Left\"", "1e999")},
+      {asKind, beyond(asKind, "property \"Kind\"", "-1e400")},
+      {tooBig, beyond(tooBig, "property \"Left\"", "1e999e5")},
       {Replace(R"("Caption": "go")", R"("Caption": null)"),
        "form Probe (TProbeForm), component Go: property \"Caption\" must be a string, got null"},
       // The whole text is read.
