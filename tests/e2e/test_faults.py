@@ -2,11 +2,9 @@
 absurd screen resolutions. It says what is wrong and exits with code 1, or keeps working."""
 
 import os
-import re
 import signal
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -102,7 +100,7 @@ class DisplayLostTest(unittest.TestCase):
 @unittest.skipIf(WINE, "Xft.dpi and QT_FONT_DPI are the Qt widget set's")
 class AbsurdResolutionTest(unittest.TestCase):
     def peak_memory_kib(self, dpi):
-        """Peak resident memory of the program once its maximised window is painted."""
+        """Peak resident memory of the program over its life, its maximised window painted."""
         with Desktop(96) as desktop:
             desktop.env["QT_FONT_DPI"] = str(dpi)
             proc = desktop.start(*COMMAND)
@@ -111,11 +109,8 @@ class AbsurdResolutionTest(unittest.TestCase):
             x, y, _, _ = desktop.client_origin(window)
             desktop.wait_for(lambda: desktop.screenshot().at(x + 5, y + 5) == WHITE,
                              "the white field to be painted")
-            time.sleep(0.5)  # what follows the first paint
-            with open("/proc/%d/status" % proc.pid) as f:
-                peak = int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
             self.assertEqual(desktop.close_window(window, proc), 0, desktop.log(proc))
-            return peak
+            return proc.peak_kib
 
     def test_window_shows_and_memory_stays_flat(self):
         usual = self.peak_memory_kib(96)

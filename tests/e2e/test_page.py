@@ -238,14 +238,19 @@ class PageTest(unittest.TestCase):
             for key in (Keys.RIGHT, Keys.DOWN, Keys.LEFT, Keys.UP, Keys.ESCAPE):
                 s.press("edit")
                 s.keys((Keys.SHIFT, Keys.TAB), key)
-            self.assertEqual(s.marker_cell(), (2, 4), "arrow keys and Escape move nothing")
+            # Space on "down" moves the marker once; once it has, every key before it was
+            # handled.
+            s.press("edit")
+            s.keys((Keys.SHIFT, Keys.TAB), Keys.SPACE)
+            wait_for(lambda: s.marker_cell() not in (None, (2, 4)), "the marker to move")
+            self.assertEqual(s.marker_cell(), (2, 5), "arrow keys and Escape move nothing")
             # Tab from "down" reaches the edit box; what is typed there stays until the next
             # step writes the tally over it.
             s.press("edit")
             s.keys((Keys.SHIFT, Keys.TAB), Keys.TAB, (Keys.CONTROL, "a"), "99")
             self.assertEqual(s.edit_text(), "99")
             s.press("up")
-            wait_for(lambda: s.marker_cell() == (2, 3), "the marker back at (2, 3)")
+            wait_for(lambda: s.marker_cell() == (2, 4), "the marker back at (2, 4)")
             self.assertEqual(s.edit_text(), "0")
 
     def test_focus_never_moves_the_field(self):

@@ -71,12 +71,11 @@ class Session:
         return "_NET_WM_STATE_HIDDEN" in self.d.property(self.window, "_NET_WM_STATE")
 
     def minimise_and_restore(self):
-        """As a user does: minimise, leave it a moment, bring it back."""
+        """As a user does: minimise, and once it is off the screen bring it back."""
         self.d.run("xdotool", "windowminimize", self.window)
         self.d.wait_for(self.hidden, "the window to be minimised")
-        # The program hears of the change after the window manager; give it the moment a
-        # user would before restoring.
-        self.d.run("xdotool", "sleep", "1")
+        self.d.wait_for(lambda: "IsUnMapped" in self.d.run("xwininfo", "-id", self.window),
+                        "the minimised window to be unmapped")
         self.d.run("xdotool", "windowactivate", self.window)
         self.d.wait_for(lambda: not self.hidden(), "the window to be restored")
 
@@ -254,8 +253,12 @@ class KeyboardTest(unittest.TestCase):
             for key in ("Right", "Down", "Left", "Up", "Escape"):
                 s.press("edit")
                 desktop.run("xdotool", "key", "shift+Tab", key)
-            desktop.run("xdotool", "sleep", "0.5")
-            self.assertEqual(s.marker_cell(), (2, 6), "arrow keys and Escape move nothing")
+            # Space on "down" moves the marker once; once it has, every key before it was
+            # handled.
+            s.press("edit")
+            desktop.run("xdotool", "key", "shift+Tab", "space")
+            desktop.wait_for(lambda: s.marker_cell() not in (None, (2, 6)), "the marker to move")
+            self.assertEqual(s.marker_cell(), (2, 7), "arrow keys and Escape move nothing")
 
             # Tab from "down" reaches the edit box; what the user types there stays until the
             # next step writes the tally over it.
@@ -264,7 +267,7 @@ class KeyboardTest(unittest.TestCase):
             desktop.run("xdotool", "type", "99")
             self.assertEqual(s.edit_text(), "99")
             s.press("up")
-            desktop.wait_for(lambda: s.marker_cell() == (2, 5), "the marker back at (2, 5)")
+            desktop.wait_for(lambda: s.marker_cell() == (2, 6), "the marker back at (2, 6)")
             self.assertEqual(s.edit_text(), "0")
             self.assertEqual(s.close(), 0)
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -99,7 +100,8 @@ class WidgetSetContract : public ::testing::Test {
     app->CreateForm(Form1);
     ASSERT_NE(Form1, nullptr);
     Form1->Show();
-    Backend().Settle(Widgets());
+    ASSERT_TRUE(SettleUntil([] { return Backend().Maximized(Widgets(), Form1->WidgetHandle()); }))
+        << "waiting for the main window to be shown maximised";
   }
   static void TearDownTestSuite() {
     delete app;
@@ -112,7 +114,24 @@ class WidgetSetContract : public ::testing::Test {
     ASSERT_NE(Form1, nullptr);
     Form1->Refresh();
     Form1->Canvas.Font.Size = 12;
-    blank = Grab();
+    // Refreshed: nothing but the controls drawn, within a few pixels of their union, and the
+    // same in two shots running.
+    Box controls{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const auto& [name, r] : tests::Form1Bounds(Ppi())) {
+      if (name == "Form1") continue;
+      controls = {std::min(controls.left, r.left), std::min(controls.top, r.top),
+                  std::max(controls.right, r.left + r.width),
+                  std::max(controls.bottom, r.top + r.height)};
+    }
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 4; };
+    Pixels last;
+    blank = GrabWhen([&](const Pixels& p) {
+      const auto inked = BoundsOf(p, NotWhite);
+      const bool same = p == last;
+      last = p;
+      return same && inked && near(inked->left, controls.left) && near(inked->top, controls.top) &&
+             near(inked->right, controls.right) && near(inked->bottom, controls.bottom);
+    });
   }
 
   static WidgetSet& Widgets() { return *app->Widgets(); }
@@ -140,22 +159,39 @@ class WidgetSetContract : public ::testing::Test {
   static FontDesc Font12(TColor color) { return {FontPixels(12, Ppi()), color}; }
 
   Pixels Grab() { return Grab(Form1->WidgetHandle()); }
-  Pixels Grab(WindowHandle window) {
-    Backend().Settle(Widgets());
-    return Backend().Grab(Widgets(), window);
+  Pixels Grab(WindowHandle window) { return Backend().Grab(Widgets(), window); }
+  // What the window shows once something painted there has landed.
+  Pixels GrabChanged() {
+    return GrabWhen([this](const Pixels& p) { return Changed(p).has_value(); });
+  }
+
+  // Paints a red box far from where the tests paint, after what they painted, and waits for
+  // it: once it shows, so does all that was painted before it.
+  Pixels GrabAfterSentinel() {
+    Widgets().PaintText(Form1->WidgetHandle(), kSentinel, kSentinel / 8, " ", Font12(clBlue), kRed);
+    return GrabWhen([](const Pixels& p) { return p.At(kSentinel + 1, kSentinel / 8 + 1) == kRed; });
+  }
+  static constexpr int kSentinel = 900;
+
+  // Refreshes the window and waits until its field shows blank again.
+  void RefreshToBlank() {
+    Form1->Refresh();
+    const auto isBlank = [this](const Pixels& p) { return !ChangedOnField(p); };
+    EXPECT_TRUE(isBlank(GrabWhen(isBlank))) << "the refreshed field blank";
   }
 
   // The character box of a 12-point "#": painted on a red brush so it can be seen.
   Box MeasureBox(int x, int y) {
-    Form1->Refresh();
+    RefreshToBlank();
     Widgets().PaintText(Form1->WidgetHandle(), x, y, "#", Font12(clBlue), kRed);
-    const auto box = Changed(Grab());
-    Form1->Refresh();
+    const auto box = Changed(GrabChanged());
+    RefreshToBlank();
     EXPECT_TRUE(box.has_value());
     return box.value_or(Box{});
   }
 
-  // Settles the widget set until `done()` holds; false after ten seconds.
+  // Settles the widget set until `done()` holds, checking after each round; false after ten
+  // seconds.
   template <class Condition>
   static bool SettleUntil(Condition done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -186,20 +222,15 @@ class WidgetSetContract : public ::testing::Test {
     ASSERT_TRUE(SettleUntil([&] { return Grab().width == restoredWidth; }))
         << "waiting for the window to be restored to " << restoredWidth << " pixels wide";
   }
-  // Maximises it again and waits until it is, and repainted: `shot` is what it shows then.
-  void MaximizeAgain(Pixels& shot) {
+  // Maximises it again and waits until it is, and its field shows `onField` (changed from
+  // blank): `shot` is what it shows then, or after ten seconds.
+  void MaximizeAgain(Pixels& shot, std::optional<Box> onField) {
     const WindowHandle window = Form1->WidgetHandle();
     Backend().Maximize(Widgets(), window);
     ASSERT_TRUE(SettleUntil([&] {
       return Backend().Maximized(Widgets(), window) && Grab().width == blank.width;
     })) << "waiting for the window to be maximised again";
-    // The window system may take a moment to repaint all of a grown window: two shots alike.
-    shot = Grab();
-    ASSERT_TRUE(SettleUntil([&] {
-      Pixels next = Grab();
-      std::swap(shot, next);
-      return shot == next;
-    })) << "waiting for the grown window to be repainted";
+    shot = GrabWhen([&](const Pixels& p) { return ChangedOnField(p) == onField; });
   }
 
   // Conditions for GrabWhen: the pixels are, or are not, those of `p`.
@@ -235,7 +266,7 @@ TEST_F(WidgetSetContract, WindowIsMaximisedWhiteTitledAndLaidOutAsStoredAndScale
 
 TEST_F(WidgetSetContract, TextIsPaintedOpaquelyInItsCharacterBox) {
   Widgets().PaintText(Form1->WidgetHandle(), 150, 45, "#", Font12(clBlue), kRed);
-  const Pixels shot = Grab();
+  const Pixels shot = GrabChanged();
   const auto box = Changed(shot);
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->left, 150);
@@ -257,7 +288,7 @@ TEST_F(WidgetSetContract, TextIsPaintedOpaquelyInItsCharacterBox) {
 TEST_F(WidgetSetContract, PaintedBoxFollowsTheFontSize) {
   const Box at12 = MeasureBox(300, 60);
   Widgets().PaintText(Form1->WidgetHandle(), 300, 60, "#", {FontPixels(24, Ppi()), clBlue}, kRed);
-  const auto at24 = Changed(Grab());
+  const auto at24 = Changed(GrabChanged());
   ASSERT_TRUE(at24.has_value());
   EXPECT_GT(at24->bottom - at24->top, at12.bottom - at12.top);
 }
@@ -277,12 +308,27 @@ TEST_F(WidgetSetContract, CanvasRefreshMakesTheNextPaintSelectTheFontAnew) {
   EXPECT_NE(anew, selected) << "anew";
 }
 
+// Against the wall clock, which the tick count shares neither a source nor a definition with:
+// its elapsed time everywhere, and its time since the start where the system tells it apart.
 TEST_F(WidgetSetContract, TickCountIsMillisecondsSinceTheSystemStarted) {
-  const auto uptime = static_cast<std::uint32_t>(Backend().UptimeMs());
-  const std::uint32_t tick = gui::TickCount();
-  const auto drift = static_cast<std::int32_t>(tick - uptime);
-  EXPECT_LT(std::abs(drift), 1000)
-      << "tick count " << tick << ", uptime " << uptime << " (both modulo 2^32)";
+  if (const auto since = Backend().WallClockSinceStartMs()) {
+    const auto drift = static_cast<std::int32_t>(gui::TickCount() - std::uint32_t(*since));
+    EXPECT_LT(std::abs(drift), 1500) << "tick count against the wall clock, modulo 2^32";
+  }
+  using Wall = std::chrono::system_clock;
+  const auto w0 = Wall::now();
+  const std::uint32_t t0 = gui::TickCount();
+  const auto w0After = Wall::now();
+  ASSERT_TRUE(SettleUntil([&] { return Wall::now() - w0 >= std::chrono::milliseconds(500); }));
+  const auto w1Before = Wall::now();
+  const std::uint32_t t1 = gui::TickCount();
+  const auto w1 = Wall::now();
+  const auto ms = [](Wall::duration d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+  };
+  // Either clock may tick in steps of up to 16 ms (Windows).
+  EXPECT_GE(std::int64_t{t1 - t0}, ms(w1Before - w0After) - 32);
+  EXPECT_LE(std::int64_t{t1 - t0}, ms(w1 - w0) + 32);
 }
 
 TEST_F(WidgetSetContract, GlyphLandsInItsCellsBox) {
@@ -294,7 +340,7 @@ TEST_F(WidgetSetContract, GlyphLandsInItsCellsBox) {
     const int py = 15 * cell.row;
     const Box box = MeasureBox(px, py);
     game::PaintCell(Form1->Canvas, clBlue, cell.column, cell.row);
-    const Pixels shot = Grab();
+    const Pixels shot = GrabChanged();
     const auto glyph = Changed(shot);
     ASSERT_TRUE(glyph.has_value()) << cell.column << "," << cell.row;
     EXPECT_GE(glyph->left, px);
@@ -307,7 +353,7 @@ TEST_F(WidgetSetContract, GlyphLandsInItsCellsBox) {
                           })
                      .has_value())
         << "only blue is painted, with its edges blended into the white box";
-    Form1->Refresh();
+    RefreshToBlank();
   }
 }
 
@@ -322,7 +368,7 @@ TEST_F(WidgetSetContract, LastPaintWins) {
   const Box box = MeasureBox(150, 45);
   game::PaintCell(Form1->Canvas, clBlack, 10, 4);
   game::PaintCell(Form1->Canvas, clWhite, 10, 3);
-  const auto black = Changed(Grab());
+  const auto black = Changed(GrabChanged());
   ASSERT_TRUE(black.has_value());
   EXPECT_GE(black->top, box.bottom);
 }
@@ -340,13 +386,13 @@ TEST_F(WidgetSetContract, ControlsHideEveryGlyphPaintedUnderThem) {
         game::PaintCell(Form1->Canvas, clBlack, column, row);
       }
     }
-    const Pixels shot = Grab();
+    const Pixels shot = GrabAfterSentinel();
     for (int y = r.top; y < r.top + r.height; ++y) {
       for (int x = r.left; x < r.left + r.width; ++x) {
         ASSERT_EQ(shot.At(x, y), blank.At(x, y)) << x << "," << y;
       }
     }
-    Form1->Refresh();
+    RefreshToBlank();
   }
 }
 
@@ -423,7 +469,6 @@ TEST_F(WidgetSetContract, HidingAndShowingBlanksTheField) {
   for (int c = 0; c < 20; ++c) game::PaintCell(Form1->Canvas, clBlue, c, c);
   ASSERT_TRUE(ChangedOnField(GrabWhen(IsNot(blank))).has_value());
   Widgets().HideWindow(window);
-  Backend().Settle(Widgets());
   Form1->Show();
   ASSERT_TRUE(SettleUntil([&] {
     return Backend().Maximized(Widgets(), window) && Grab().width == blank.width;
@@ -438,16 +483,17 @@ TEST_F(WidgetSetContract, ShrinkingForgetsWhatTheWindowNoLongerCovers) {
   const int restoredWidth = tests::Form1Bounds(Ppi()).at("Form1").width;
   const int beyond = restoredWidth / 15 + 2;  // a column right of the restored client area
   game::PaintCell(Form1->Canvas, clBlack, 10, 3);
-  const auto inside = Changed(Grab());
+  const auto inside = Changed(GrabChanged());
   ASSERT_TRUE(inside.has_value());
   game::PaintCell(Form1->Canvas, clBlack, beyond, 3);
-  const auto both = Changed(Grab());
+  const auto both =
+      Changed(GrabWhen([&](const Pixels& p) { return Changed(p) && Changed(p) != inside; }));
   ASSERT_TRUE(both.has_value());
   ASSERT_GE(both->right, 15 * beyond) << "the glyph beyond shows while maximised";
 
   ASSERT_NO_FATAL_FAILURE(Restore());
   Pixels shot;
-  ASSERT_NO_FATAL_FAILURE(MaximizeAgain(shot));
+  ASSERT_NO_FATAL_FAILURE(MaximizeAgain(shot, inside));
   EXPECT_EQ(ChangedOnField(shot), inside) << "only the glyph inside the smaller area is left";
 }
 
@@ -465,7 +511,7 @@ TEST_F(WidgetSetContract, GlyphCutAtTheEdgeStaysCutOnceTheWindowGrows) {
   ASSERT_EQ(cut->right, restoredWidth) << "the box painted up to the window's edge";
 
   Pixels shot;
-  ASSERT_NO_FATAL_FAILURE(MaximizeAgain(shot));
+  ASSERT_NO_FATAL_FAILURE(MaximizeAgain(shot, cut));
   EXPECT_EQ(ChangedOnField(shot), cut) << "only the part painted inside the smaller window";
 }
 
@@ -540,8 +586,9 @@ TEST_F(WidgetSetContract, ReportedFailureGoesToStderrAndToAMessageBox) {
   testing::internal::CaptureStderr();
   Widgets().ReportError(message, Form1->WidgetHandle());
   const std::string printed = testing::internal::GetCapturedStderr();
-  Backend().Settle(Widgets());  // where the message shows without holding the program up
   EXPECT_NE(printed.find(message + "\n"), std::string::npos) << printed;
+  // The box shows without holding the program up.
+  EXPECT_TRUE(SettleUntil([&] { return !shown.empty(); })) << "waiting for the message box";
   EXPECT_EQ(shown, message);
 }
 
@@ -550,18 +597,19 @@ TEST_F(WidgetSetContract, GlyphAboveTheClientAreaShowsOnlyItsLowerEdge) {
   ASSERT_GT(box.bottom, 15) << "a 12-point box is taller than a cell";
   // The box of row -1, painted on red so that it can be seen: its rows below the top show.
   Widgets().PaintText(Form1->WidgetHandle(), 0, -15, "#", Font12(clBlack), kRed);
-  EXPECT_EQ(Changed(Grab()), (Box{0, 0, box.right, box.bottom - 15}));
-  Form1->Refresh();
+  EXPECT_EQ(Changed(GrabChanged()), (Box{0, 0, box.right, box.bottom - 15}));
+  RefreshToBlank();
   game::PaintCell(Form1->Canvas, clBlack, 0, -1);
-  const auto shown = Changed(Grab());
+  const Pixels shot = GrabAfterSentinel();
+  const auto shown =
+      BoundsOf(shot, [&](int x, int y, TColor c) { return x < kSentinel && c != blank.At(x, y); });
   EXPECT_TRUE(!shown || shown->bottom <= box.bottom - 15);
 
   // Wholly outside, however far: nothing shows.
-  const Pixels before = Grab();
   game::PaintCell(Form1->Canvas, clBlack, -2, 0);
   game::PaintCell(Form1->Canvas, clBlack, 1000000, 1000000);
   game::PaintCell(Form1->Canvas, clBlack, INT32_MIN, INT32_MAX);
-  EXPECT_TRUE(Grab() == before);
+  EXPECT_TRUE(GrabAfterSentinel() == shot);
 }
 
 // Arms a deadline for each test; a watchdog thread ends the run when one passes.

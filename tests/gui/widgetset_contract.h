@@ -28,7 +28,8 @@ class ContractBackend {
  public:
   virtual ~ContractBackend() = default;
   virtual std::unique_ptr<WidgetSet> Create() = 0;
-  // Lets the widget set handle what is pending (showing, exposing, repainting).
+  // Lets the widget set handle what is pending (showing, exposing, repainting), waiting a
+  // moment for more: one step of every wait for a condition.
   virtual void Settle(WidgetSet& widgets) = 0;
   virtual Pixels Grab(WidgetSet& widgets, WindowHandle window) = 0;
   virtual TRect Geometry(WidgetSet& widgets, ControlHandle control) = 0;
@@ -45,9 +46,9 @@ class ContractBackend {
   // The font selected for painting on the window, as a value that names that selection: the
   // same while it stays selected, another once a font is selected anew; empty while none is.
   virtual std::optional<std::uint64_t> SelectedFont(WidgetSet& widgets, WindowHandle window) = 0;
-  // Milliseconds since the system started (in a browser, since the page opened), from a
-  // clock of the system's other than the one the widget set reads.
-  virtual std::uint64_t UptimeMs() = 0;
+  // Milliseconds since the system started (in a browser, since the page opened) by the wall
+  // clock, or none where the system tells that time only by the clock the widget set reads.
+  virtual std::optional<std::uint64_t> WallClockSinceStartMs() = 0;
 };
 
 ContractBackend& Backend();

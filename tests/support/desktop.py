@@ -302,10 +302,15 @@ class Desktop(Processes):
         self.run("xdotool", "windowactivate", "--sync", window)
         for _ in range(4):
             self.run("xdotool", "key", "alt+F4")
-            try:
-                return proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                continue
+            deadline = time.time() + 5
+            while time.time() < deadline:
+                # Reaped here, so that the program's peak memory is kept (proc.peak_kib).
+                pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+                if pid:
+                    proc.returncode = os.waitstatus_to_exitcode(status)
+                    proc.peak_kib = usage.ru_maxrss
+                    return proc.returncode
+                time.sleep(0.05)
         raise AssertionError("the window did not close on Alt+F4")
 
     def clipboard(self):

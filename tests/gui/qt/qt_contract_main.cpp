@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -36,10 +37,8 @@ class QtBackend : public ContractBackend {
   std::unique_ptr<WidgetSet> Create() override { return std::make_unique<QtWidgetSet>(); }
 
   void Settle(WidgetSet&) override {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents();
-      QThread::msleep(5);
-    }
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
   }
 
   Pixels Grab(WidgetSet& w, WindowHandle window) override {
@@ -101,10 +100,18 @@ class QtBackend : public ContractBackend {
     return Probe::SelectedFont(w, window);
   }
 
-  std::uint64_t UptimeMs() override {
-    double seconds = 0;
-    std::ifstream("/proc/uptime") >> seconds;
-    return static_cast<std::uint64_t>(seconds * 1000);
+  // The wall clock since the boot time, which the kernel gives in whole seconds: from the
+  // middle of that second.
+  std::optional<std::uint64_t> WallClockSinceStartMs() override {
+    std::ifstream stat("/proc/stat");
+    std::string word;
+    std::int64_t bootSeconds = 0;
+    while (stat >> word && word != "btime") {
+    }
+    if (!(stat >> bootSeconds)) return std::nullopt;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return now.count() - bootSeconds * 1000 - 500;
   }
 };
 

@@ -66,8 +66,7 @@ EM_ASYNC_JS(std::uint8_t*, JsShotPixels, (int* width, int* height), {
 });
 
 EM_ASYNC_JS(void, JsSettle, (), {
-  for (let i = 0; i < 2; ++i) await new Promise((resolve) => requestAnimationFrame(resolve));
-  await new Promise((resolve) => setTimeout(resolve, 10));
+  await new Promise((resolve) => requestAnimationFrame(resolve));
 });
 
 // Client pixels of a control: its box on the page, in device pixels.
@@ -115,7 +114,7 @@ EM_JS(char*, JsMessageBoxText, (), {
   return Module.test.boxText === null ? 0 : allocateUTF8(Module.test.boxText);
 });
 
-// Not the monotonic clock the widget set reads: the wall clock's time since the page's origin.
+// The wall clock's time since the page's origin, which the widget set does not read.
 EM_JS(double, JsPageClock, (), { return Date.now() - performance.timeOrigin; });
 
 EM_JS(void, JsDone, (int result), { Module.test.done = result; });
@@ -190,7 +189,9 @@ class WebBackend : public ContractBackend {
     return WebWidgetSetProbe::SelectedFont(w, window);
   }
 
-  std::uint64_t UptimeMs() override { return static_cast<std::uint64_t>(JsPageClock()); }
+  std::optional<std::uint64_t> WallClockSinceStartMs() override {
+    return static_cast<std::uint64_t>(JsPageClock());
+  }
 
  private:
   std::string* boxText_ = nullptr;

@@ -30,15 +30,13 @@ class Win32Backend : public ContractBackend {
   std::unique_ptr<WidgetSet> Create() override { return std::make_unique<Win32WidgetSet>(); }
 
   void Settle(WidgetSet&) override {
-    for (int round = 0; round < 5; ++round) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      GdiFlush();
-      Sleep(20);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
     }
+    GdiFlush();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
 
   // What the screen shows of the client area: the only record of immediate painting.
@@ -137,13 +135,8 @@ class Win32Backend : public ContractBackend {
     return Probe::SelectedFont(w, window);
   }
 
-  // Not the tick count the widget set reads: the interrupt time since the system started
-  // (100-nanosecond units).
-  std::uint64_t UptimeMs() override {
-    ULONGLONG interruptTime = 0;
-    QueryUnbiasedInterruptTime(&interruptTime);
-    return interruptTime / 10000;
-  }
+  // Windows tells the time it started only by the clocks its tick count comes from.
+  std::optional<std::uint64_t> WallClockSinceStartMs() override { return std::nullopt; }
 };
 
 // Vetoes the creation of every window while installed, as a hook may; it sets `error` first
