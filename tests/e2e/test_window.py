@@ -253,10 +253,9 @@ class KeyboardTest(unittest.TestCase):
             for key in ("Right", "Down", "Left", "Up", "Escape"):
                 s.press("edit")
                 desktop.run("xdotool", "key", "shift+Tab", key)
-            # Space on "down" moves the marker once; once it has, every key before it was
-            # handled.
-            s.press("edit")
-            desktop.run("xdotool", "key", "shift+Tab", "space")
+            # A click on "down" moves the marker once; had a key moved it, it would not end at
+            # (2, 7), or not come back to (2, 6) with "up" below.
+            s.press("down")
             desktop.wait_for(lambda: s.marker_cell() not in (None, (2, 6)), "the marker to move")
             self.assertEqual(s.marker_cell(), (2, 7), "arrow keys and Escape move nothing")
 
