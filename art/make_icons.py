@@ -6,8 +6,9 @@ compressed), the web app's icons (web/gridcollect-N.png, at WEB_SIZES), and the 
 of the Linux program (window-icon.argb): the sizes of
 WINDOW_SIZES as the data of X11's _NET_WM_ICON property, which the program hands to the X
 server as it stands: for each size its width and height, then its pixels row by row as
-0xAARRGGBB (not premultiplied), each a 32-bit little-endian number. Needs rsvg-convert (Debian: librsvg2-bin), ImageMagick's convert, which
-writes the PNGs as small as it can, and icotool (icoutils).
+0xAARRGGBB (not premultiplied), each a 32-bit little-endian number. Needs rsvg-convert
+(Debian: librsvg2-bin), ImageMagick's convert, which writes the PNGs as small as it can, and
+icotool (icoutils).
 
     art/make_icons.py
 """
@@ -20,6 +21,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MASTER = os.path.join(HERE, "hicolor", "scalable", "apps", "gridcollect.svg")
 # The sizes the icon ships in, here and nowhere else.
 SIZES = (16, 24, 32, 48, 64, 96, 128, 256)
+# The sizes the Windows icon holds: Windows draws the others it needs (96, 128) from 256.
+ICO_SIZES = (16, 24, 32, 48, 64, 256)
 # The sizes a browser installs a web app with: the home screen's and the splash screen's.
 WEB_SIZES = (192, 512)
 # The sizes a window manager shows a window's own icon at, in title bars, task bars and
@@ -50,7 +53,7 @@ def main():
     for size in WEB_SIZES:
         render(size, web_path(size))
     ico = ["icotool", "--create", "--output", os.path.join(HERE, "gridcollect.ico")]
-    for size in SIZES:
+    for size in ICO_SIZES:
         ico += ["--raw", png_path(size)]
     subprocess.run(ico, check=True)
     write_window_icons()

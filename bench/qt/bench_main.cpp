@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QWindow>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,29 @@
 #include "tests/gui/qt/offscreen.h"
 
 namespace {
+extern std::atomic<long> allocations;
+}  // namespace
+
+// glibc's own allocator under the program's: these count what the whole program asks of it.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* malloc(std::size_t size) {
+  ++allocations;
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  ++allocations;
+  return __libc_calloc(count, size);
+}
+void* realloc(void* block, std::size_t size) {
+  ++allocations;
+  return __libc_realloc(block, size);
+}
+}
+
+namespace {
 
 gui::TApplication* ours = nullptr;
 PlainGame* plain = nullptr;
@@ -53,12 +77,21 @@ QWidget* OurWindow() {
   return nullptr;
 }
 
-void Click(gui::TButton* button) {
+QPushButton* Shown(gui::TButton* button) {
   for (QPushButton* shown : OurWindow()->findChildren<QPushButton*>()) {
-    if (shown->text().toStdString() == button->Caption()) return shown->click();
+    if (shown->text().toStdString() == button->Caption()) return shown;
   }
   std::fprintf(stderr, "no button \"%s\" on our window\n", button->Caption().c_str());
   std::abort();
+}
+
+// Every block the program asks of the C library, counted: operator new comes here too.
+std::atomic<long> allocations{0};
+
+// The allocations since `from`, per iteration of `state`, as a counter.
+void CountAllocations(benchmark::State& state, long from) {
+  state.counters["allocs_per_click"] = benchmark::Counter(static_cast<double>(allocations - from),
+                                                          benchmark::Counter::kAvgIterations);
 }
 
 // Shows `shown` maximised and alone, and waits until the window system has shown it.
@@ -75,8 +108,9 @@ void Alone(QWidget* shown, QWidget* hidden) {
 
 void BM_Start_Ours(benchmark::State& state) {
   Alone(OurWindow(), plain);
+  QPushButton* start = Shown(Form1->Button1);
   for (auto _ : state) {
-    Click(Form1->Button1);
+    start->click();
     QCoreApplication::processEvents();
   }
 }
@@ -89,28 +123,29 @@ void BM_Start_PlainQt(benchmark::State& state) {
   }
 }
 
-void BM_Step_Ours(benchmark::State& state) {
-  Alone(OurWindow(), plain);
-  Click(Form1->Button1);
+// Steps right and left again, so that the marker stays on the screen, after one "start".
+void Steps(benchmark::State& state, QWidget* shown, QWidget* hidden, QPushButton* start,
+           QPushButton* left, QPushButton* right) {
+  Alone(shown, hidden);
+  start->click();
   QCoreApplication::processEvents();
-  bool right = true;
+  bool toRight = true;
+  const long before = allocations;
   for (auto _ : state) {
-    Click(right ? Form1->Button4 : Form1->Button3);
-    right = !right;
+    (toRight ? right : left)->click();
+    toRight = !toRight;
     QCoreApplication::processEvents();
   }
+  CountAllocations(state, before);
+}
+
+void BM_Step_Ours(benchmark::State& state) {
+  Steps(state, OurWindow(), plain, Shown(Form1->Button1), Shown(Form1->Button3),
+        Shown(Form1->Button4));
 }
 
 void BM_Step_PlainQt(benchmark::State& state) {
-  Alone(plain, OurWindow());
-  plain->Button(0).click();
-  QCoreApplication::processEvents();
-  bool right = true;
-  for (auto _ : state) {
-    plain->Button(right ? 3 : 2).click();
-    right = !right;
-    QCoreApplication::processEvents();
-  }
+  Steps(state, plain, OurWindow(), &plain->Button(0), &plain->Button(2), &plain->Button(3));
 }
 
 BENCHMARK(BM_Start_Ours)->Unit(benchmark::kMicrosecond);

@@ -5,12 +5,20 @@ if(NOT WIN32)
 endif()
 
 # The executable's resources (gridcollect.rc.in): the application manifest (common controls 6,
-# DPI awareness, UTF-8) and the icon, MAINICON, which is also the window icon. Made once, for
-# every executable that is the program (and for the start-up benchmark's anchor).
+# DPI awareness, execution level) and the icon, MAINICON, which is also the window icon. Made
+# once, for every executable that is the program (and for the start-up benchmark's anchor).
+# The manifest goes in on one line, without the comments and indentation kept for people.
+set(manifest_source "${CMAKE_CURRENT_LIST_DIR}/gridcollect.manifest")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest_source}")
+file(READ "${manifest_source}" manifest)
+string(REGEX REPLACE "[ \n]*<!--[^>]*-->" "" manifest "${manifest}")
+string(REGEX REPLACE "\n *" "" manifest "${manifest}")
+set(GRIDCOLLECT_WIN32_MANIFEST "${PROJECT_BINARY_DIR}/gui/win32/gridcollect.manifest")
+file(CONFIGURE OUTPUT "${GRIDCOLLECT_WIN32_MANIFEST}" CONTENT "${manifest}")
 set(GRIDCOLLECT_WIN32_RESOURCES "${PROJECT_BINARY_DIR}/gui/win32/gridcollect.rc")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/gridcollect.rc.in" "${GRIDCOLLECT_WIN32_RESOURCES}" @ONLY)
 set(GRIDCOLLECT_WIN32_RESOURCE_INPUTS
-    "${CMAKE_CURRENT_LIST_DIR}/gridcollect.manifest;${PROJECT_SOURCE_DIR}/art/gridcollect.ico")
+    "${GRIDCOLLECT_WIN32_MANIFEST};${PROJECT_SOURCE_DIR}/art/gridcollect.ico")
 function(gridcollect_widgetset_executable target)
   target_sources(${target} PRIVATE "${GRIDCOLLECT_WIN32_RESOURCES}")
   # The resource compiler does not report what it reads: rebuild when these change.

@@ -1,5 +1,5 @@
 """The Windows executable's resources, imports and size: the application manifest, the
-MAINICON icon, no version record, no DLL beyond those of the system, and at most 200,000
+MAINICON icon, no version record, no DLL beyond those of the system, and at most 150,000
 bytes.
 
     test_resources.py gridcollect.exe
@@ -14,7 +14,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art"))
-from make_icons import SIZES  # noqa: E402
+from make_icons import ICO_SIZES  # noqa: E402
 
 EXE = sys.argv.pop(1) if len(sys.argv) > 1 else "gridcollect.exe"
 
@@ -74,7 +74,7 @@ class ResourcesTest(unittest.TestCase):
         self.assertEqual([(e.tag, e.text) for e in settings],
                          [(SMI2005 + "dpiAware", "True"), (SMI2016 + "longPathAware", "false")])
 
-    def test_icon_has_eight_32_bit_images(self):
+    def test_icon_has_its_32_bit_images(self):
         with tempfile.TemporaryDirectory() as tmp:
             ico = os.path.join(tmp, "mainicon.ico")
             wrestool("-x", "--type=14", "--name=MAINICON", "-o", ico)
@@ -82,11 +82,11 @@ class ResourcesTest(unittest.TestCase):
                                      check=True).stdout
         images = re.findall(r"--width=(\d+) --height=(\d+) --bit-depth=(\d+)", listing)
         self.assertEqual(sorted((int(w), int(h), int(b)) for w, h, b in images),
-                         [(s, s, 32) for s in SIZES], listing)
-        self.assertEqual((len(SIZES), SIZES[0], SIZES[-1]), (8, 16, 256))
+                         [(s, s, 32) for s in ICO_SIZES], listing)
+        self.assertEqual((len(ICO_SIZES), ICO_SIZES[0], ICO_SIZES[-1]), (6, 16, 256))
 
     def test_executable_is_small(self):
-        self.assertLessEqual(os.path.getsize(EXE), 200000)
+        self.assertLessEqual(os.path.getsize(EXE), 150000)
 
     def test_imports_only_system_dlls(self):
         dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", EXE], capture_output=True,
