@@ -55,6 +55,7 @@ Window::Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowH
       background_(ToQColor(desc.color)),
       state_(desc.windowState) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  spare_.reserve(kMostSpares);
   setWindowTitle(QString::fromStdString(desc.caption));
   QFont f = font();
   f.setPixelSize(std::max(1, static_cast<int>(std::lrint(double(desc.fontPixels) / scale_))));
@@ -145,7 +146,7 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
   // Nothing shows before the window is exposed, and being exposed blanks it.
   if (area.isEmpty() || !exposed_) return;
   const QRect logical = Covering(area);
-  Patch patch{ToDevice(logical), QImage(ToDevice(logical).size(), QImage::Format_RGB32)};
+  Patch patch{ToDevice(logical), SpareOrNew(ToDevice(logical).size())};
   patch.pixels.fill(background_);
   {
     QPainter p(&patch.pixels);
@@ -199,44 +200,87 @@ void Window::Compose(QPainter& p, const QRect& device, const QImage& store) cons
   }
 }
 
+QImage Window::SpareOrNew(const QSize& size) {
+  for (auto spare = spare_.begin(); spare != spare_.end(); ++spare) {
+    if (spare->size() != size) continue;
+    QImage image = std::move(*spare);
+    spare_.erase(spare);
+    return image;
+  }
+  return QImage(size, QImage::Format_RGB32);
+}
+
+template <class Done>
+void Window::Drop(Done done) {
+  for (Patch& x : patches_) {
+    if (!done(x)) continue;
+    if (spare_.size() < kMostSpares) spare_.push_back(std::move(x.pixels));
+    x.pixels = QImage();
+  }
+  std::erase_if(patches_, [](const Patch& x) { return x.pixels.isNull(); });
+}
+
 void Window::Blank() {
-  patches_.clear();
+  Drop([](const Patch&) { return true; });
   old_ = QImage();
   storeStale_ = true;
 }
 
-QRegion Window::UnderControls() const {
-  QRegion under;
+const QRegion& Window::UnderControls() {
+  seen_.clear();
   for (QObject* child : children()) {
     auto* control = qobject_cast<QWidget*>(child);
-    if (control != nullptr && control->isVisible()) under |= ToDevice(control->geometry());
+    if (control != nullptr && control->isVisible()) seen_.push_back(ToDevice(control->geometry()));
   }
-  return under;
+  // Made again only when a control has moved, changed size, shown or hidden.
+  if (seen_ != controls_) {
+    controls_.swap(seen_);
+    under_ = QRegion();
+    for (const QRect& r : controls_) under_ |= r;
+  }
+  return under_;
 }
+
+namespace {
+// Whether `region` covers all of `r`: its rectangles do not overlap, so their parts inside `r`
+// add up to all of it.
+bool Covers(const QRegion& region, const QRect& r) {
+  qint64 covered = 0;
+  for (const QRect& x : region) {
+    const QRect both = x & r;
+    covered += qint64(both.width()) * both.height();
+  }
+  return covered == qint64(r.width()) * r.height();
+}
+}  // namespace
 
 void Window::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   if (scale_ != 1) p.scale(1.0 / scale_, 1.0 / scale_);  // device pixels from here on
   p.setCompositionMode(QPainter::CompositionMode_Source);
   const QRect exposed = ToDevice(e->rect());
-  const QRegion under = UnderControls();
+  const QRegion& under = UnderControls();
   // The field under a control is never shown: where one no longer is, the background.
-  for (const QRect& r : (underlay_ - under) & exposed) p.fillRect(r, background_);
+  const bool moved = underlay_ != under;
+  if (moved) {
+    for (const QRect& r : (underlay_ - under) & exposed) p.fillRect(r, background_);
+  }
   Compose(p, exposed, QImage());
   // Where a control leaves its own pixels unpainted (rounded corners), the window's
   // background shows, never the field under it.
-  for (const QRect& r : under& exposed) p.fillRect(r, background_);
-  underlay_ = (underlay_ - exposed) | under;
+  for (const QRect& r : under) {
+    if (const QRect shown = r & exposed; !shown.isEmpty()) p.fillRect(shown, background_);
+  }
+  if (moved) underlay_ = (underlay_ - exposed) | under;
 
   // What was painted here is now in the store.
-  const QRegion painted = e->region();
-  if (storeStale_ && (QRegion(rect()) - painted).isEmpty()) {
+  const QRegion& painted = e->region();
+  if (storeStale_ && Covers(painted, rect())) {
     storeStale_ = false;
     old_ = QImage();
-    patches_.clear();
+    Drop([](const Patch&) { return true; });
   } else if (!storeStale_) {
-    std::erase_if(patches_,
-                  [&](const Patch& x) { return (QRegion(Covering(x.at)) - painted).isEmpty(); });
+    Drop([&](const Patch& x) { return Covers(painted, Covering(x.at)); });
   }
 }
 
@@ -254,7 +298,7 @@ void Window::resizeEvent(QResizeEvent* e) {
     }
     oldArea_ = before & now;
     old_ = std::move(field);
-    patches_.clear();
+    Drop([](const Patch&) { return true; });
     storeStale_ = true;
   }
   QWidget::resizeEvent(e);

@@ -66,6 +66,9 @@ class Window : public QWidget {
     QImage pixels;
   };
   static constexpr std::size_t kMostPatches = 64;
+  // Freed patches' images kept for the next paintings of their size, so that a step
+  // allocates none.
+  static constexpr std::size_t kMostSpares = 4;
 
   // The smallest logical rectangle that holds `device`.
   QRect Covering(const QRect& device) const;
@@ -74,8 +77,13 @@ class Window : public QWidget {
   // Draws what the window shows inside `device`: the store's pixels (or, while they are
   // stale, the background and the field kept from before a resize), then the patches.
   void Compose(QPainter& p, const QRect& device, const QImage& store) const;
+  QImage SpareOrNew(const QSize& size);
+  // Frees the patches for which `done(patch)` holds, keeping their images as spares.
+  template <class Done>
+  void Drop(Done done);
   void Blank();
-  QRegion UnderControls() const;  // in device pixels
+  // Where the visible controls are, in device pixels.
+  const QRegion& UnderControls();
 
   friend class gui::QtWidgetSetProbe;  // tests read what is kept and selected
 
@@ -84,10 +92,14 @@ class Window : public QWidget {
   WidgetEvents* events_;
   QColor background_;
   std::vector<Patch> patches_;  // painted since the last repaint, in order
-  QRegion underlay_;            // under the controls, as last painted
-  bool storeStale_ = true;      // whether the store's pixels are not the field's
-  QImage old_;                  // the field before a resize, while the store's are stale
-  QRect oldArea_;               // what of `old_` every size since then covered
+  std::vector<QImage> spare_;
+  QRegion underlay_;             // under the controls, as last painted
+  std::vector<QRect> controls_;  // the visible controls' rectangles, making up `under_`
+  std::vector<QRect> seen_;      // the same, as last looked at
+  QRegion under_;
+  bool storeStale_ = true;  // whether the store's pixels are not the field's
+  QImage old_;              // the field before a resize, while the store's are stale
+  QRect oldArea_;           // what of `old_` every size since then covered
   std::optional<Selected> selected_;
   int fontSelections_ = 0;  // how often a font was selected for painting, for tests
   WindowState state_;
