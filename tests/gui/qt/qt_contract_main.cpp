@@ -265,6 +265,7 @@ TEST_P(QtFieldTest, WalkKeepsNothingOnceRepaintedAndShowsWhatWasPainted) {
   }
 
   ASSERT_TRUE(showsWhatWasPainted());
+  EXPECT_LE(Probe::Spares(Qt(), form_->WidgetHandle()), 4u) << "freed images kept for reuse";
   if (c.beyond != nullptr) {
     EXPECT_GT(beside, 0) << "no ink beside the boxes: the test shows nothing";
   }

@@ -34,6 +34,10 @@ class QtWidgetSetProbe {
     for (const auto& patch : w.patches_) bytes += patch.pixels.sizeInBytes();
     return bytes;
   }
+  // How many freed patch images the window keeps for reuse.
+  static std::size_t Spares(WidgetSet& widgets, WindowHandle window) {
+    return Window(widgets, window).spare_.size();
+  }
   // A control's bounds in device pixels.
   static TRect DeviceBounds(WidgetSet& widgets, ControlHandle control) {
     const QWidget& widget = Control(widgets, control);
