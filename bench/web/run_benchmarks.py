@@ -208,7 +208,11 @@ def startup(build, runs):
         print("  %-16s %s" % (name, spread(times, digits=2)))
     ours = statistics.median(results["gridcollect"])
     for anchor in ("minimal page", "plain JavaScript"):
-        print("  ratio gridcollect / %s: %.3f" % (anchor, ours / statistics.median(results[anchor])))
+        # The opens of one round ran side by side in time, so each round's ratio leaves out
+        # what the machine's load did to all three.
+        pairs = [a / b for a, b in zip(results["gridcollect"], results[anchor])]
+        print("  ratio gridcollect / %s: %.3f of the medians; per round %s"
+              % (anchor, ours / statistics.median(results[anchor]), spread(pairs, digits=3)))
 
 
 # Clicks "right" and "left" by turns, `count` times, each a click event sent to the button as
