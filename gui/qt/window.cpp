@@ -180,9 +180,14 @@ QImage Window::StorePixels() {
   QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
   if (device == nullptr || device->devType() != QInternal::Image) return {};
   const auto& image = *static_cast<const QImage*>(device);
-  // A view of the store's pixels, one to each device pixel.
-  return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
-                image.format());
+  // A view of the store's pixels, one to each device pixel, made again when the store has
+  // new ones.
+  if (storeView_.constBits() != image.constBits() || storeView_.size() != image.size() ||
+      storeView_.bytesPerLine() != image.bytesPerLine() || storeView_.format() != image.format()) {
+    storeView_ = QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                        image.format());
+  }
+  return storeView_;
 }
 
 void Window::Compose(QPainter& p, const QRect& device, const QImage& store) const {

@@ -98,6 +98,7 @@ class Window : public QWidget {
   std::vector<QRect> seen_;      // the same, as last looked at
   QRegion under_;
   bool storeStale_ = true;  // whether the store's pixels are not the field's
+  QImage storeView_;        // the store's pixels, as StorePixels() last saw them
   QImage old_;              // the field before a resize, while the store's are stale
   QRect oldArea_;           // what of `old_` every size since then covered
   std::optional<Selected> selected_;
