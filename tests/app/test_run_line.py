@@ -30,8 +30,8 @@ class RunLineTest(unittest.TestCase):
 
         play, everything = packages(), packages("--test")
         self.assertLess(play, everything)
-        for tool in ("wine", "wine64", "g++-mingw-w64-x86-64-win32", "libgtest-dev",
-                     "libbenchmark-dev", "xvfb", "weston", "python3-pyatspi"):
+        for tool in ("wine", "wine64", "g++-mingw-w64-x86-64-win32", "g++-mingw-w64-x86-64-posix",
+                     "libgtest-dev", "libbenchmark-dev", "xvfb", "weston", "python3-pyatspi"):
             self.assertIn(tool, everything - play, tool)
 
         with tempfile.TemporaryDirectory() as build:
