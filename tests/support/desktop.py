@@ -304,6 +304,8 @@ class Desktop(Processes):
             self.run("xdotool", "key", "alt+F4")
             deadline = time.time() + 5
             while time.time() < deadline:
+                if proc.returncode is not None:  # reaped already
+                    return proc.returncode
                 # Reaped here, so that the program's peak memory is kept (proc.peak_kib).
                 pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
                 if pid:
