@@ -41,10 +41,12 @@
 #include "tests/gui/qt/offscreen.h"
 
 namespace {
-extern std::atomic<long> allocations;
+// The blocks the program asks of the C library through malloc, calloc and realloc, which
+// operator new comes to.
+std::atomic<long> allocations{0};
 }  // namespace
 
-// glibc's own allocator under the program's: these count what the whole program asks of it.
+// glibc's own allocator under the program's, counting.
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -84,9 +86,6 @@ QPushButton* Shown(gui::TButton* button) {
   std::fprintf(stderr, "no button \"%s\" on our window\n", button->Caption().c_str());
   std::abort();
 }
-
-// Every block the program asks of the C library, counted: operator new comes here too.
-std::atomic<long> allocations{0};
 
 // The allocations since `from`, per iteration of `state`, as a counter.
 void CountAllocations(benchmark::State& state, long from) {

@@ -301,10 +301,9 @@ void Window::resizeEvent(QResizeEvent* e) {
       Compose(p, before, StorePixels());
       for (const QRect& r : UnderControls()) p.fillRect(r, background_);
     }
-    oldArea_ = before & now;
+    Blank();
     old_ = std::move(field);
-    Drop([](const Patch&) { return true; });
-    storeStale_ = true;
+    oldArea_ = before & now;
   }
   QWidget::resizeEvent(e);
 }

@@ -66,8 +66,8 @@ class Window : public QWidget {
     QImage pixels;
   };
   static constexpr std::size_t kMostPatches = 64;
-  // Freed patches' images kept for the next paintings of their size, so that a step
-  // allocates none.
+  // Freed patches' images kept for the next paintings of their size, so that a step makes
+  // no image.
   static constexpr std::size_t kMostSpares = 4;
 
   // The smallest logical rectangle that holds `device`.
