@@ -110,6 +110,7 @@ class AbsurdResolutionTest(unittest.TestCase):
             desktop.wait_for(lambda: desktop.screenshot().at(x + 5, y + 5) == WHITE,
                              "the white field to be painted")
             self.assertEqual(desktop.close_window(window, proc), 0, desktop.log(proc))
+            self.assertGreater(proc.peak_kib, 1024, "a peak read for the program")
             return proc.peak_kib
 
     def test_window_shows_and_memory_stays_flat(self):

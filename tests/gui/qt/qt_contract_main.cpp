@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -130,7 +131,13 @@ class QtFormTest : public tests::ProgramStateTest {
     app_.CreateForm(form_);
     ASSERT_NE(form_, nullptr);
     form_->Show();
-    Backend().Settle(Qt());
+    // Until the window is on the screen: painting shows only from then on.
+    const QWidget& window = Probe::Window(Qt(), form_->WidgetHandle());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(window.windowHandle() != nullptr && window.windowHandle()->isExposed())) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the window never showed";
+      Backend().Settle(Qt());
+    }
   }
   WidgetSet& Qt() { return *app_.Widgets(); }
 

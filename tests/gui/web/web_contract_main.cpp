@@ -284,8 +284,11 @@ TEST(WebCanvas, OnePixelPerDevicePixelAtEveryViewportSize) {
   int width = first.width;
   for (int step = 0; step < 8; ++step) {
     JsAsk("size", 1000 + step, 700 + step);
-    backend.Settle(*widgets);
-    const Pixels shot = backend.Grab(*widgets, window);
+    Pixels shot = backend.Grab(*widgets, window);
+    for (int frame = 0; shot.width == width && frame < 600; ++frame) {
+      backend.Settle(*widgets);
+      shot = backend.Grab(*widgets, window);
+    }
     ASSERT_NE(shot.width, width) << "the viewport did not change at step " << step;
     width = shot.width;
     EXPECT_TRUE(region(shot) == painted)
