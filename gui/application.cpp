@@ -31,7 +31,7 @@ void TApplication::FreeAll() {
 
 void TApplication::Initialize(std::unique_ptr<WidgetSet> widgets) {
   widgets_ = std::move(widgets);
-  widgets_->SetEvents(this);
+  widgets_->SetEvents(&events_);
 }
 
 void TApplication::Run() {
@@ -57,12 +57,13 @@ void TApplication::CloseRequested(WindowHandle window) {
 }
 
 void TApplication::Clicked(ControlHandle button) {
-  const auto target = clickTargets_.find(button);
+  const auto target = std::find_if(clickTargets_.begin(), clickTargets_.end(),
+                                   [button](const ClickTarget& t) { return t.handle == button; });
   if (target == clickTargets_.end()) return;
   try {
-    target->second.button->Click();
+    target->button->Click();
   } catch (...) {
-    ShowException(target->second.handler);
+    ShowException(target->handler);
   }
 }
 
@@ -88,7 +89,7 @@ bool TApplication::Build(TForm& form) {
     if (!stored.empty()) {
       layout = ParseLayout(stored, form.ClassName());
     } else if (RequireDerivedFormResource && form.ClassName() != "TForm") {
-      throw LayoutError("form class " + std::string(form.ClassName()) + " has no stored layout");
+      Refuse("form class " + std::string(form.ClassName()), "no stored layout");
     } else {
       layout.name = "Form" + std::to_string(forms_.size() + 1);
       layout.className = form.ClassName();
@@ -133,22 +134,23 @@ std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
     return nullptr;
   };
 
+  std::vector<bool> laidOut(published.components_.size());  // by a control of the layout
   for (const ControlLayout& c : stored.controls) {
     const std::string at = where + ", component " + Shown(c.name);
-    if (field(c.name) == nullptr) {
-      throw LayoutError(at + ": " + className + " declares no such component");
+    const Published::ComponentField* f = field(c.name);
+    if (f == nullptr) Refuse(at, className + " declares no such component");
+    if (laidOut[f - published.components_.data()]) {
+      Refuse(where, "component " + Shown(c.name) + " appears twice");
     }
+    laidOut[f - published.components_.data()] = true;
     if (!c.onClick.empty() && method(c.onClick) == nullptr) {
-      throw LayoutError(at + ": OnClick names " + Shown(c.onClick) + ", which " + className +
-                        " does not have");
+      Refuse(at, "OnClick names " + Shown(c.onClick) + ", which " + className + " does not have");
     }
   }
-  for (const auto& f : published.components_) {
-    const bool laidOut = std::any_of(stored.controls.begin(), stored.controls.end(),
-                                     [&f](const ControlLayout& c) { return c.name == f.name; });
-    if (!laidOut) {
-      throw LayoutError(where + ", component " + f.name + ": declared by " + className +
-                        " but missing from the stored layout");
+  for (std::size_t i = 0; i < laidOut.size(); ++i) {
+    if (!laidOut[i]) {
+      Refuse(where + ", component " + published.components_[i].name,
+             "declared by " + className + " but missing from the stored layout");
     }
   }
 
@@ -166,9 +168,9 @@ std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
     control->Name = c.name;
     control->tabOrder_ = c.tabOrder;
     control->accessibleName_ = c.accessibleName;
-    if (!field(c.name)->assign(control.get())) {
-      throw LayoutError(where + ", component " + Shown(c.name) + ": the field of " + className +
-                        " is of another kind");
+    if (!field(c.name)->Assign(control.get())) {
+      Refuse(where + ", component " + Shown(c.name),
+             "the field of " + className + " is of another kind");
     }
     bound.push_back({std::move(control), c.onClick});
   }
@@ -198,7 +200,7 @@ void TApplication::CreateWidgets(TForm& form, const FormLayout& layout,
   std::sort(order.begin(), order.end(), [&layout](std::size_t a, std::size_t b) {
     return std::pair(layout.controls[a].tabOrder, a) < std::pair(layout.controls[b].tabOrder, b);
   });
-  std::vector<ControlHandle> targets;  // this form's buttons, as clicks find them
+  const std::size_t otherTargets = clickTargets_.size();  // this form's buttons come after
   try {
     for (const std::size_t i : order) {
       const ControlLayout& c = layout.controls[i];
@@ -208,14 +210,13 @@ void TApplication::CreateWidgets(TForm& form, const FormLayout& layout,
       control.handle_ = widgets_->NewControl(
           form.handle_, {c.kind, c.bounds, c.text, fontPixels, c.accessibleName});
       if (auto* button = dynamic_cast<TButton*>(&control)) {
-        clickTargets_[control.handle_] = {button, bound[i].handler};
-        targets.push_back(control.handle_);
+        clickTargets_.push_back({control.handle_, button, bound[i].handler});
       }
     }
   } catch (...) {
     // The widget set failed partway: nothing of the form stays, neither its window with the
     // controls made on it nor a click target leading to its buttons, which go with it.
-    for (const ControlHandle target : targets) clickTargets_.erase(target);
+    clickTargets_.resize(otherTargets);
     widgets_->DeleteWindow(form.handle_);
     throw;
   }

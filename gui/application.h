@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,12 +17,12 @@ extern bool RequireDerivedFormResource;
 
 // The application object: owns the widget set and the forms, runs the message loop,
 // dispatches what the user does to the forms' handlers and reports failures that reach it.
-class TApplication : private WidgetEvents {
+class TApplication {
  public:
   TApplication() = default;
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
-  ~TApplication() override;
+  ~TApplication();
 
   // Take layouts as designed at 96 pixels per inch and scale them to the screen's.
   bool Scaled = false;
@@ -64,22 +63,33 @@ class TApplication : private WidgetEvents {
   };
   // A button press goes to the button's handler, with its name for failures.
   struct ClickTarget {
+    ControlHandle handle;
     TButton* button;
     std::string handler;
   };
 
-  void Clicked(ControlHandle button) override;
+  // What the widget set reports, passed on to the application (a member rather than a base
+  // class, so that no one else can report to it).
+  struct Events : WidgetEvents {
+    explicit Events(TApplication& app) : app_(app) {}
+    void Clicked(ControlHandle button) override { app_.Clicked(button); }
+    void CloseRequested(WindowHandle window) override { app_.CloseRequested(window); }
+    TApplication& app_;
+  };
+
+  void Clicked(ControlHandle button);
   // Closing the main window ends the program; any other window is hidden, and freed with
   // the rest when the program ends.
-  void CloseRequested(WindowHandle window) override;
+  void CloseRequested(WindowHandle window);
   bool Build(TForm& form);
   void FreeAll();
   std::vector<BoundControl> Bind(TForm& form, const FormLayout& stored) const;
   void CreateWidgets(TForm& form, const FormLayout& layout, std::vector<BoundControl> bound);
 
+  Events events_{*this};
   std::unique_ptr<WidgetSet> widgets_;
   std::vector<std::unique_ptr<TForm>> forms_;
-  std::map<ControlHandle, ClickTarget> clickTargets_;
+  std::vector<ClickTarget> clickTargets_;  // a handful: searched in order
   int exitCode_ = 0;
 };
 

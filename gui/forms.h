@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -166,9 +165,9 @@ class Published {
 
   template <class C>
   void Component(std::string name, C*& field) {
-    components_.push_back({std::move(name), [&field](TControl* c) {
+    components_.push_back({std::move(name), &field, [](TControl* c, void* field) {
                              auto* typed = dynamic_cast<C*>(c);
-                             if (typed != nullptr) field = typed;
+                             if (typed != nullptr) *static_cast<C**>(field) = typed;
                              return typed != nullptr;
                            }});
   }
@@ -183,7 +182,9 @@ class Published {
   friend class TApplication;
   struct ComponentField {
     std::string name;
-    std::function<bool(TControl*)> assign;  // false when the control is of another kind
+    void* field;                             // a C*, for Assign
+    bool (*assign)(TControl*, void* field);  // false when the control is not a C
+    bool Assign(TControl* c) const { return assign(c, field); }
   };
   struct MethodEntry {
     std::string name;

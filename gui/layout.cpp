@@ -1,246 +1,215 @@
 #include "gui/layout.h"
 
+#include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
-#include <cstdint>
 #include <optional>
-#include <set>
+#include <span>
 #include <utility>
-#include <vector>
 
 namespace gui {
 
 namespace {
 
-// A JSON value of a layout. The nodes live in one vector and name each other by index, so
-// that freeing them recurses nowhere however deep the nesting.
-struct Node {
-  enum class Kind { Null, Boolean, Number, String, Array, Object };
-  Kind kind = Kind::Null;
-  std::string text{};  // a number as written, a string's value, "true" or "false"
-  // Objects: (name, value) in the order written; arrays: ("", element).
-  std::vector<std::pair<std::string, std::size_t>> members{};
+using rapidjson::SizeType;
+using rapidjson::Value;
+
+// The text, and its copy that the parser works in: each string stays where it was written.
+struct Source {
+  std::string_view text;
+  const char* parsed;
+  std::size_t At(const char* s) const { return static_cast<std::size_t>(s - parsed); }
 };
 
-// Builds the nodes from the parser's events.
-struct TreeBuilder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
-  using Size = rapidjson::SizeType;
-
-  bool Null() { return Add(Node::Kind::Null, {}); }
-  bool Bool(bool b) { return Add(Node::Kind::Boolean, b ? "true" : "false"); }
-  bool RawNumber(const char* s, Size n, bool) { return Add(Node::Kind::Number, {s, n}); }
-  bool String(const char* s, Size n, bool) { return Add(Node::Kind::String, {s, n}); }
-  bool StartObject() { return Open(Node::Kind::Object); }
-  bool Key(const char* s, Size n, bool) {
-    nodes[open.back()].members.emplace_back(std::string(s, n), 0);
-    return true;
+// The copy of the text the parser works in, read and written no further than the text's end
+// (the parser's UTF-8 check takes and puts up to three bytes after a cut character).
+struct InPlace : rapidjson::InsituStringStream {
+  InPlace(std::string& copy, std::size_t end)
+      : rapidjson::InsituStringStream(copy.data()), end_(copy.data() + end) {}
+  char Peek() const { return src_ == end_ ? '\0' : *src_; }
+  char Take() { return src_ == end_ ? '\0' : *src_++; }
+  void Put(char c) {
+    if (dst_ != end_) *dst_++ = c;
   }
-  bool EndObject(Size) { return Close(); }
-  bool StartArray() { return Open(Node::Kind::Array); }
-  bool EndArray(Size) { return Close(); }
+  char* end_;
+};
 
-  // The property of the innermost object the parser is in, or none at the top.
-  const std::string* Property() const {
-    for (auto at = open.rbegin(); at != open.rend(); ++at) {
-      const Node& v = nodes[*at];
-      if (v.kind == Node::Kind::Object && !v.members.empty()) return &v.members.back().first;
+// The first lone low surrogate escape ("\udc00") of the string starting at byte `at`, before
+// byte `end`, which the parser takes for a character; npos if none.
+std::size_t LoneLowSurrogate(std::string_view text, std::size_t at, std::size_t end) {
+  for (; at < end && text[at] != '"'; ++at) {
+    if (text[at] != '\\' || text[++at] != 'u') continue;  // past an escaped character
+    unsigned unit = 0;
+    std::from_chars(&text[at + 1], &text[at + 5], unit, 16);
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return at - 1;
+    at += unit >= 0xD800 && unit <= 0xDBFF ? 10 : 4;  // past the escape, or the pair
+  }
+  return std::string_view::npos;
+}
+
+// Where the string around byte `inside` starts: after the last quote before it not escaped.
+std::size_t StringStart(std::string_view text, std::size_t inside) {
+  std::size_t quote = inside;
+  do {
+    quote = text.rfind('"', quote - 1);
+  } while (quote > 0 && (quote - 1 - text.find_last_not_of('\\', quote - 1)) % 2 == 1);
+  return quote + 1;
+}
+
+// The document, built from the parser's events while following where the parser is, which
+// names a number beyond a double where the parser refuses it.
+class Tree : public rapidjson::Document {
+ public:
+  using Base = rapidjson::Document;
+  explicit Tree(const Source& source) : source_(source) {}
+
+  bool Null() { return Add() && Base::Null(); }
+  bool Bool(bool b) { return Add() && Base::Bool(b); }
+  bool Int(int i) { return Add() && Base::Int(i); }
+  bool Uint(unsigned i) { return Add() && Base::Uint(i); }
+  bool Int64(std::int64_t i) { return Add() && Base::Int64(i); }
+  bool Uint64(std::uint64_t i) { return Add() && Base::Uint64(i); }
+  bool Double(double d) { return Add() && Base::Double(d); }
+  bool String(const char* s, SizeType n, bool copy) {
+    if (open_.back().key == "Name") open_.back().name = {s, n};
+    return Add() && Characters(s) && Base::String(s, n, copy);
+  }
+  bool Key(const char* s, SizeType n, bool copy) {
+    open_.back().key = {s, n};
+    return Characters(s) && Base::Key(s, n, copy);
+  }
+  bool StartObject() { return Open(true) && Base::StartObject(); }
+  bool StartArray() { return Open(false) && Base::StartArray(); }
+  bool EndObject(SizeType n) { return Close() && Base::EndObject(n); }
+  bool EndArray(SizeType n) { return Close() && Base::EndArray(n); }
+
+  // The form, then the control the parser is in, as far as their names were read.
+  std::string Where(std::string_view formClass) const {
+    if (open_.size() < 2 || open_[1].name.empty()) return "form class " + std::string(formClass);
+    const std::string form = FormWhere(open_[1].name, formClass);
+    if (open_.size() < 4 || open_[1].key != "Controls" || open_[2].object || !open_[3].object) {
+      return form;
     }
-    return nullptr;
+    return open_[3].name.empty() ? form + ", control " + std::to_string(open_[2].values - 1)
+                                 : form + ", component " + Shown(open_[3].name);
+  }
+  // The property of the innermost object the parser is in; empty outside any.
+  std::string_view Property() const {
+    const auto object =
+        std::find_if(open_.rbegin(), open_.rend(), [](auto& o) { return o.object; });
+    return object != open_.rend() ? object->key : std::string_view();
   }
 
-  std::vector<Node> nodes;
-  std::vector<std::size_t> open;
+  std::optional<std::size_t> loneSurrogate;  // its escape's byte
 
  private:
-  bool Add(Node::Kind kind, std::string text) {
-    if (!open.empty()) {
-      Node& parent = nodes[open.back()];
-      if (parent.kind == Node::Kind::Array) parent.members.emplace_back();
-      parent.members.back().second = nodes.size();
-    }
-    nodes.push_back({kind, std::move(text)});
+  struct Level {
+    bool object = false;
+    std::string_view key{};
+    std::string_view name{};  // the value of its "Name"
+    std::size_t values = 0;
+  };
+
+  bool Add() {
+    ++open_.back().values;
     return true;
   }
-  bool Open(Node::Kind kind) {
-    Add(kind, {});
-    open.push_back(nodes.size() - 1);
+  bool Open(bool object) {
+    Add();
+    open_.push_back({object});
     return true;
   }
   bool Close() {
-    open.pop_back();
+    open_.pop_back();
     return true;
   }
+  bool Characters(const char* s) {
+    const std::size_t low = LoneLowSurrogate(source_.text, source_.At(s), source_.text.size());
+    if (low != std::string_view::npos) loneSurrogate = low;
+    return !loneSurrogate;
+  }
+
+  Source source_;
+  std::vector<Level> open_{1};  // the top, then each object and array opened
 };
 
-// A JSON number as written, judged exactly: its sign, whether it has a fraction, and its
-// whole part where that has at most seven digits.
-struct Exact {
-  bool negative = false;
-  bool fraction = false;
-  std::optional<std::int64_t> whole;
-
-  static Exact Of(std::string_view text) {
-    Exact x;
-    x.negative = text[0] == '-';
-    const std::size_t e = std::min(text.find_first_of("eE"), text.size());
-    // The power of ten; any beyond a few billion makes the number far out of range or a
-    // fraction.
-    std::int64_t scale = 0;
-    if (e < text.size()) {
-      const std::string_view power = text.substr(e + (text[e + 1] == '+' ? 2 : 1));
-      if (std::from_chars(power.data(), power.data() + power.size(), scale).ec != std::errc()) {
-        scale = power[0] == '-' ? -(std::int64_t{1} << 40) : std::int64_t{1} << 40;
-      }
-    }
-    std::string digits;  // significant: the number is digits × 10^scale
-    bool afterPoint = false;
-    for (const char c : text.substr(0, e)) {
-      afterPoint = afterPoint || c == '.';
-      if (c < '0' || c > '9') continue;
-      scale -= afterPoint;
-      if (!digits.empty() || c != '0') digits += c;
-    }
-    for (; !digits.empty() && digits.back() == '0'; ++scale) digits.pop_back();
-    if (digits.empty()) scale = 0;  // zero, whatever the power
-    x.fraction = !digits.empty() && scale < 0;
-    const std::int64_t wholeDigits = std::int64_t(digits.size()) + scale;
-    if (wholeDigits > 7) return x;
-    x.whole = 0;
-    for (std::int64_t i = 0; i < wholeDigits; ++i) {
-      *x.whole = *x.whole * 10 + (i < std::int64_t(digits.size()) ? digits[i] - '0' : 0);
-    }
-    return x;
-  }
-};
-
-unsigned Utf16Unit(std::string_view text, std::size_t at) {
-  unsigned unit = 0;
-  if (at + 6 > text.size() || text.substr(at, 2) != "\\u") return 0;
-  std::from_chars(text.data() + at + 2, text.data() + at + 6, unit, 16);
-  return unit;
+const char* TypeName(const Value& v) {
+  static constexpr const char* kNames[] = {"null",  "boolean", "boolean", "object",
+                                           "array", "string",  "number"};
+  return kNames[v.GetType()];
 }
 
-struct TextFault {
-  std::string what;
-  std::size_t at;
-};
-
-// The first NUL or lone surrogate escape: the parser takes a NUL for the end of the text and
-// lets a lone low surrogate pass.
-std::optional<TextFault> Scan(std::string_view text) {
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\0') return TextFault{"a NUL character", i};
-    if (text[i] == '"') inString = !inString;
-    if (!inString || text[i] != '\\') continue;
-    const unsigned unit = Utf16Unit(text, i);
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const unsigned next = high ? Utf16Unit(text, i + 6) : 0;
-    if ((high && (next < 0xDC00 || next > 0xDFFF)) || (unit >= 0xDC00 && unit <= 0xDFFF)) {
-      return TextFault{"lone surrogate " + Shown(text.substr(i, 6)), i};
-    }
-    i += high ? 11 : unit != 0 ? 5 : 1;  // past the escape, or the pair
-  }
-  return std::nullopt;
+// Whether `d`, read from `written`, is whole as written too: a fraction past a double's
+// precision, or a number too small for one, leaves more digits than its whole part has.
+bool Whole(double d, std::string_view written) {
+  const std::string_view digits = written.substr(0, written.find_first_of("eE"));
+  const std::size_t first = digits.find_first_of("123456789");
+  if (first == std::string_view::npos) return true;  // zero, however written
+  const auto significant =
+      std::count_if(&digits[first], &digits[digits.find_last_of("123456789")] + 1,
+                    [](char c) { return c != '.'; });
+  const auto whole = static_cast<std::int64_t>(d);
+  return d == whole && whole != 0 &&
+         significant <= std::ssize(std::to_string(whole < 0 ? -whole : whole));
 }
 
-const char* TypeName(const Node& v) {
-  static constexpr const char* kNames[] = {"null",   "boolean", "number",
-                                           "string", "array",   "object"};
-  return kNames[static_cast<int>(v.kind)];
-}
-
-void AppendJsonString(const std::string& s, std::string& out) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-  out.append(buffer.GetString(), buffer.GetSize());
-}
-
-// The value as JSON text, as far as `room` characters go: a container shows only as many
-// of its elements as fit, so no value, however large or deep, costs more than that.
-void Preview(const std::vector<Node>& nodes, const Node& v, std::string& out, std::size_t room) {
-  if (out.size() > room) return;
-  if (v.kind == Node::Kind::String) return AppendJsonString(v.text, out);
-  if (v.kind != Node::Kind::Array && v.kind != Node::Kind::Object) {
-    out += v.kind == Node::Kind::Null ? "null" : v.text;
-    return;
-  }
-  const bool array = v.kind == Node::Kind::Array;
-  out += array ? '[' : '{';
-  for (std::size_t i = 0; i < v.members.size() && out.size() <= room; ++i) {
-    if (i > 0) out += ',';
-    if (!array) {
-      AppendJsonString(v.members[i].first, out);
-      out += ':';
-    }
-    Preview(nodes, nodes[v.members[i].second], out, room);
-  }
-  out += array ? ']' : '}';
-}
-
-// Reads the properties of one object of a layout and words every fault the same way:
-// "<where>: <fault>", where is the form, then the component or the control's place.
+// Reads the properties of one object of a layout, refusing each fault at `where`.
 class Reader {
  public:
-  Reader(const std::vector<Node>& nodes, const Node& object, std::string where)
-      : nodes_(nodes), object_(object), where_(std::move(where)) {}
+  Reader(const Source& source, const Value& object, std::string where)
+      : source_(source), object_(object), where_(std::move(where)) {}
 
-  [[noreturn]] void Fail(const std::string& fault) const {
-    throw LayoutError(where_ + ": " + fault);
-  }
+  [[noreturn]] void Fail(std::string_view fault) const { Refuse(where_, fault); }
 
-  // Refuses a property given more than once, which one object cannot mean.
-  void RefuseRepeats() const {
-    std::set<std::string_view> seen;
-    for (const auto& member : object_.members) {
-      if (!seen.insert(member.first).second) Repeated(member.first);
+  // Refuses a property that a `kind` does not have.
+  void Known(std::span<const std::string_view> properties, std::string_view kind) const {
+    for (const auto& m : object_.GetObject()) {
+      const std::string_view name(m.name.GetString(), m.name.GetStringLength());
+      if (std::find(properties.begin(), properties.end(), name) == properties.end()) {
+        Fail("a " + std::string(kind) + " has no property \"" + Shown(name) + "\"");
+      }
     }
   }
 
-  const Node* Find(const char* property) const {
-    const Node* found = nullptr;
-    for (const auto& [name, value] : object_.members) {
-      if (std::string_view(name) != property) continue;
-      if (found != nullptr) Repeated(name);
-      found = &nodes_[value];
+  const Value::Member* Find(std::string_view property) const {
+    const Value::Member* found = nullptr;
+    for (const auto& m : object_.GetObject()) {
+      if (std::string_view(m.name.GetString(), m.name.GetStringLength()) != property) continue;
+      if (found != nullptr) Fail("property \"" + Shown(property) + "\" is given twice");
+      found = &m;
     }
     return found;
   }
 
-  const Node& Get(const char* property) const {
-    const Node* found = Find(property);
-    if (found == nullptr) Fail(std::string("missing property \"") + property + "\"");
+  const Value::Member& Get(std::string_view property) const {
+    const Value::Member* found = Find(property);
+    if (found == nullptr) Fail("missing property \"" + std::string(property) + "\"");
     return *found;
   }
 
-  // A whole number in [least, kMaxCoordinate], however it is written, judged on its exact
-  // value.
+  // A whole number in [least, kMaxCoordinate], however it is written.
   int Int(const char* property, int least = -kMaxCoordinate) const {
-    const Node& v = Get(property);
-    if (v.kind != Node::Kind::Number) Fail(WrongKind(property, "a whole number", v));
-    const Exact x = Exact::Of(v.text);
-    const std::int64_t most = x.negative ? -std::int64_t{least} : kMaxCoordinate;
-    if (!x.whole || *x.whole > most || (*x.whole == most && x.fraction)) {
-      Fail(std::string("property \"") + property + "\" is out of range: " + Shown(v.text));
+    const Value::Member& m = Get(property);
+    if (!m.value.IsNumber()) Fail(WrongKind(property, "a whole number", m));
+    const double d = m.value.GetDouble();
+    if (!(d >= least && d <= kMaxCoordinate)) {
+      Fail(std::string("property \"") + property + "\" is out of range: " + Shown(Written(m)));
     }
-    if (x.fraction) Fail(WrongKind(property, "a whole number", v));
-    return static_cast<int>(x.negative ? -*x.whole : *x.whole);
+    if (!Whole(d, Written(m, std::string_view::npos))) {
+      Fail(WrongKind(property, "a whole number", m));
+    }
+    return static_cast<int>(d);
   }
 
-  std::string String(const char* property) const {
-    const Node& v = Get(property);
-    if (v.kind != Node::Kind::String) Fail(WrongKind(property, "a string", v));
-    return v.text;
-  }
-  std::string String(const char* property, std::string absent) const {
-    return Find(property) != nullptr ? String(property) : absent;
+  std::string String(const char* property, std::optional<std::string> absent = {}) const {
+    if (absent && Find(property) == nullptr) return *absent;
+    const Value::Member& m = Get(property);
+    if (!m.value.IsString()) Fail(WrongKind(property, "a string", m));
+    return {m.value.GetString(), m.value.GetStringLength()};
   }
 
   template <class T, std::size_t N>
@@ -255,67 +224,82 @@ class Reader {
   TRect Bounds() const { return {Int("Left"), Int("Top"), Int("Width", 0), Int("Height", 0)}; }
 
  private:
-  [[noreturn]] void Repeated(std::string_view property) const {
-    Fail("property \"" + Shown(property) + "\" is given twice");
+  // A value as written, as far as `most` bytes: after its name, which the document points
+  // at, to the end of its token, string or brackets.
+  std::string_view Written(const Value::Member& m, std::size_t most = 64) const {
+    const std::string_view text = source_.text;
+    std::size_t at = source_.At(m.name.GetString());
+    while (text[at] != '"') at += text[at] == '\\' ? 2 : 1;
+    const std::size_t from = text.find_first_not_of(" \t\n\r:", at + 1);
+    const auto inToken = [](char c) {
+      return std::isalnum(std::uint8_t(c)) || c == '.' || c == '+' || c == '-';
+    };
+    int depth = 0;
+    for (at = from; at - from < most && (at == from || depth > 0 || inToken(text[at])); ++at) {
+      if (text[at] == '"') {
+        while (text[++at] != '"') at += text[at] == '\\';
+      }
+      depth += (text[at] == '[' || text[at] == '{') - (text[at] == ']' || text[at] == '}');
+    }
+    return text.substr(from, at - from);
   }
 
-  // A value as a fault quotes it: its JSON text, cut short; null names itself.
-  std::string WrongKind(const char* property, const char* kind, const Node& v) const {
-    std::string text;
-    Preview(nodes_, v, text, 64);
+  // A value as a fault quotes it, as written and cut short; null names itself.
+  std::string WrongKind(const char* property, const char* kind, const Value::Member& m) const {
     const std::string fault =
-        std::string("property \"") + property + "\" must be " + kind + ", got " + TypeName(v);
-    return v.kind == Node::Kind::Null ? fault : fault + " " + Shown(text);
+        std::string("property \"") + property + "\" must be " + kind + ", got " + TypeName(m.value);
+    return m.value.IsNull() ? fault : fault + " " + Shown(Written(m));
   }
 
-  const std::vector<Node>& nodes_;
-  const Node& object_;
+  const Source& source_;
+  const Value& object_;
   std::string where_;
 };
 
-constexpr std::array<std::pair<const char*, TColor>, 3> kColors{{
-    {"clWhite", clWhite},
-    {"clBlack", clBlack},
-    {"clBlue", clBlue},
-}};
+constexpr std::array<std::pair<const char*, TColor>, 3> kColors{
+    {{"clWhite", clWhite}, {"clBlack", clBlack}, {"clBlue", clBlue}}};
+constexpr std::array<std::pair<const char*, WindowState>, 3> kWindowStates{
+    {{"wsNormal", WindowState::Normal},
+     {"wsMinimized", WindowState::Minimized},
+     {"wsMaximized", WindowState::Maximized}}};
+constexpr std::array<std::pair<const char*, ControlKind>, 2> kKinds{
+    {{"TButton", ControlKind::Button}, {"TEdit", ControlKind::Edit}}};
 
-constexpr std::array<std::pair<const char*, WindowState>, 3> kWindowStates{{
-    {"wsNormal", WindowState::Normal},
-    {"wsMinimized", WindowState::Minimized},
-    {"wsMaximized", WindowState::Maximized},
-}};
+constexpr std::string_view kFormProperties[] = {
+    "Name",   "Class",       "Caption",      "Left",  "Top",         "Width",
+    "Height", "ClientWidth", "ClientHeight", "Color", "WindowState", "Controls"};
+constexpr std::string_view kButtonProperties[] = {"Name",    "Kind",          "Left",    "Top",
+                                                  "Width",   "Height",        "Caption", "TabOrder",
+                                                  "OnClick", "AccessibleName"};
+constexpr std::string_view kEditProperties[] = {
+    "Name", "Kind", "Left", "Top", "Width", "Height", "Text", "TabOrder", "AccessibleName"};
 
-constexpr std::array<std::pair<const char*, ControlKind>, 2> kKinds{{
-    {"TButton", ControlKind::Button},
-    {"TEdit", ControlKind::Edit},
-}};
-
-ControlLayout ReadControl(const std::vector<Node>& nodes, const Node& object,
-                          const std::string& formWhere, std::size_t index) {
-  const std::string place = formWhere + ", control " + std::to_string(index);
-  if (object.kind != Node::Kind::Object) {
-    throw LayoutError(formWhere + ": control " + std::to_string(index) +
-                      " must be an object, got " + TypeName(object));
+ControlLayout ReadControl(const Source& source, const Value& object, const std::string& formWhere,
+                          std::size_t index) {
+  const std::string place = "control " + std::to_string(index);
+  if (!object.IsObject()) {
+    Refuse(formWhere, place + " must be an object, got " + TypeName(object));
   }
   ControlLayout c;
-  c.name = Reader(nodes, object, place).String("Name");
-  const Reader r(nodes, object, formWhere + ", component " + Shown(c.name));
-  r.RefuseRepeats();
+  c.name = Reader(source, object, formWhere + ", " + place).String("Name");
+  const Reader r(source, object, formWhere + ", component " + Shown(c.name));
   c.kind = r.Named("Kind", kKinds);
+  const bool button = c.kind == ControlKind::Button;
+  r.Known(button ? std::span<const std::string_view>(kButtonProperties) : kEditProperties,
+          button ? "TButton" : "TEdit");
   c.bounds = r.Bounds();
   c.tabOrder = r.Int("TabOrder");
   c.accessibleName = r.String("AccessibleName", "");
-  if (c.kind == ControlKind::Button) {
-    c.text = r.String("Caption");
-    c.onClick = r.String("OnClick", "");
-  } else {
-    c.text = r.String("Text", "");
-    if (r.Find("OnClick") != nullptr) r.Fail("an edit box has no OnClick event");
-  }
+  c.text = button ? r.String("Caption") : r.String("Text", "");
+  if (button) c.onClick = r.String("OnClick", "");
   return c;
 }
 
 }  // namespace
+
+void Refuse(std::string_view where, std::string_view fault) {
+  throw LayoutError(std::string(where) + ": " + std::string(fault));
+}
 
 std::string Shown(std::string_view text, std::size_t limit) {
   std::string out;
@@ -343,40 +327,43 @@ std::string FormWhere(std::string_view name, std::string_view formClass) {
 FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   const std::string classWhere = "form class " + std::string(formClass);
   const auto at = [](std::size_t offset) { return " (at byte " + std::to_string(offset) + ")"; };
-  const std::string unparsed = classWhere + ": stored layout does not parse: ";
-  if (const auto fault = Scan(text)) throw LayoutError(unparsed + fault->what + at(fault->at));
-  // Iterative, so that deep nesting costs no stack; strings must be valid UTF-8; numbers are
-  // kept as written.
-  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
-                              rapidjson::kParseValidateEncodingFlag |
-                              rapidjson::kParseNumbersAsStringsFlag;
-  rapidjson::MemoryStream stream(text.data(), text.size());
-  TreeBuilder tree;
+  std::string parsed(text);
+  const Source source{text, parsed.data()};
+  Tree tree(source);
+  InPlace stream(parsed, text.size());
   rapidjson::Reader parser;
-  if (parser.Parse<kFlags>(stream, tree).IsError()) {
-    const std::size_t offset = parser.GetErrorOffset();
-    if (parser.GetParseErrorCode() == rapidjson::kParseErrorNumberTooBig) {
-      const std::string_view number =
-          text.substr(offset, text.find_first_not_of("0123456789+-.eE", offset) - offset);
-      const std::string* property = tree.Property();
-      throw LayoutError(
-          classWhere + ": " +
-          (property ? "property \"" + Shown(*property) + "\"" : std::string("number")) +
-          " is out of range: " + Shown(number) + at(offset));
-    }
-    throw LayoutError(unparsed + rapidjson::GetParseError_En(parser.GetParseErrorCode()) +
-                      at(offset));
+  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
+                              rapidjson::kParseValidateEncodingFlag;
+  auto parse = [&](rapidjson::Document&) { return !parser.Parse<kFlags>(stream, tree).IsError(); };
+  tree.Populate(parse);
+  const rapidjson::ParseErrorCode code = parser.GetParseErrorCode();
+  std::size_t offset = parser.HasParseError() ? parser.GetErrorOffset() : stream.Tell();
+  std::string fault = rapidjson::GetParseError_En(code);
+  if (code == rapidjson::kParseErrorNumberTooBig && !tree.Property().empty()) {
+    const std::size_t end = text.find_first_not_of("0123456789+-.eE", offset);
+    Refuse(tree.Where(formClass), "property \"" + Shown(tree.Property()) + "\" is out of range: " +
+                                      Shown(text.substr(offset, end - offset)) + at(offset));
   }
-  const Node& root = tree.nodes.front();
-  if (root.kind != Node::Kind::Object) {
-    throw LayoutError(classWhere + ": stored layout must be an object, got " + TypeName(root));
+  if (tree.loneSurrogate || code == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
+    // The parser refuses a lone high surrogate, but a low one may come before it.
+    offset = tree.loneSurrogate.value_or(
+        std::min(LoneLowSurrogate(text, StringStart(text, offset), offset), offset));
+    fault = "lone surrogate " + Shown(text.substr(offset, 6));
+  } else if (offset < text.size() && text[offset] == '\0') {
+    fault = "a NUL character";  // which the parser takes for the end of the text
+  }
+  if (parser.HasParseError() || offset < text.size()) {
+    Refuse(classWhere, "stored layout does not parse: " + fault + at(offset));
+  }
+  if (!tree.IsObject()) {
+    Refuse(classWhere, std::string("stored layout must be an object, got ") + TypeName(tree));
   }
 
   FormLayout form;
-  form.name = Reader(tree.nodes, root, classWhere).String("Name");
+  form.name = Reader(source, tree, classWhere).String("Name");
   const std::string where = FormWhere(form.name, formClass);
-  const Reader r(tree.nodes, root, where);
-  r.RefuseRepeats();
+  const Reader r(source, tree, where);
+  r.Known(kFormProperties, "form");
   form.className = r.String("Class");
   if (form.className != formClass) r.Fail("stored layout is for class " + Shown(form.className));
   form.caption = r.String("Caption");
@@ -385,16 +372,12 @@ FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   form.clientHeight = r.Int("ClientHeight", 0);
   form.color = r.Named("Color", kColors);
   form.windowState = r.Named("WindowState", kWindowStates);
-
-  const Node& controls = r.Get("Controls");
-  if (controls.kind != Node::Kind::Array) {
+  const Value& controls = r.Get("Controls").value;
+  if (!controls.IsArray()) {
     r.Fail(std::string("\"Controls\" must be an array, got ") + TypeName(controls));
   }
-  std::set<std::string> names;
-  for (std::size_t i = 0; i < controls.members.size(); ++i) {
-    ControlLayout c = ReadControl(tree.nodes, tree.nodes[controls.members[i].second], where, i);
-    if (!names.insert(c.name).second) r.Fail("component " + Shown(c.name) + " appears twice");
-    form.controls.push_back(std::move(c));
+  for (SizeType i = 0; i < controls.Size(); ++i) {
+    form.controls.push_back(ReadControl(source, controls[i], where, i));
   }
   return form;
 }

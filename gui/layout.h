@@ -44,6 +44,9 @@ std::string Shown(std::string_view text, std::size_t limit = 40);
 // "form <name> (<class>)", how every message about a form's layout begins.
 std::string FormWhere(std::string_view name, std::string_view formClass);
 
+// Refuses a layout: throws LayoutError "<where>: <fault>".
+[[noreturn]] void Refuse(std::string_view where, std::string_view fault);
+
 // Parses a stored layout (JSON) of the form class `formClass`. Throws LayoutError.
 FormLayout ParseLayout(std::string_view text, std::string_view formClass);
 

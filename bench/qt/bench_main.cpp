@@ -215,9 +215,9 @@ void BM_Soak_MillionClicks(benchmark::State& state) {
 }
 BENCHMARK(BM_Soak_MillionClicks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The main window's layout with 20,000 more numbers in a property of its own: ordinary ones,
-// ones beyond what a coordinate may be, and ones beyond what a double holds (refused by the
-// parser where it meets the first). Each is read in time linear in its size.
+// The main window's layout with 20,000 more numbers in a property it does not have: ordinary
+// ones and ones beyond what a coordinate may be (read whole, then refused for the property),
+// and ones beyond what a double holds (refused where the parser meets the first).
 void BM_ReadLayout(benchmark::State& state) {
   static constexpr const char* kNumbers[] = {"12345", "1e30", "1e999"};
   std::string numbers;
@@ -225,11 +225,13 @@ void BM_ReadLayout(benchmark::State& state) {
     numbers += std::string(i > 0 ? ", " : "") + kNumbers[state.range(0)];
   std::string layout(Form1->StoredLayout());
   layout.insert(layout.find('{') + 1, "\"X\": [" + numbers + "], ");
+  const std::string refusal = state.range(0) == 2 ? "out of range" : "no property \"X\"";
   for (auto _ : state) {
     try {
       benchmark::DoNotOptimize(gui::ParseLayout(layout, "TForm1"));
-    } catch (const gui::LayoutError&) {
-      if (state.range(0) != 2) state.SkipWithError("an ordinary layout was refused");
+      state.SkipWithError("a layout with a property it does not have was read");
+    } catch (const gui::LayoutError& e) {
+      if (std::string(e.what()).find(refusal) == std::string::npos) state.SkipWithError(e.what());
     }
   }
   state.SetLabel(kNumbers[state.range(0)]);

@@ -141,10 +141,9 @@ TEST_F(ApplicationTest, WholeNumbersAreTakenByValueHoweverWritten) {
                                R"("Left": 1e2, "Top": 0e55, "Width": 7.5e1, "Height": 2500e-2)");
   const std::string box = R"("Left": 1, "Top": 40)";
   layout.replace(layout.find(box), box.size(), R"("Left": 1.048576e6, "Top": -0.0)");
-  // An unknown property is let be, whatever it holds.
   const std::string fail = R"("Left": 100, "Top": 2)";
-  TProbeForm::layout =
-      layout.replace(layout.find(fail), fail.size(), R"("Left": 100, "Top": 0e-400, "X": [{}])");
+  TProbeForm::layout = layout.replace(layout.find(fail), fail.size(),
+                                      R"("Left": 1e2, "Top": 0.0e-9223372036854775808)");
   TProbeForm* form = nullptr;
   app.CreateForm(form);
   ASSERT_NE(form, nullptr) << (Errors().empty() ? "" : Errors()[0]);
@@ -153,6 +152,15 @@ TEST_F(ApplicationTest, WholeNumbersAreTakenByValueHoweverWritten) {
   EXPECT_EQ(boxBounds.left, kMaxCoordinate);
   EXPECT_EQ(boxBounds.top, 0);
   EXPECT_EQ(widgets->controls.at(form->Fail->WidgetHandle()).desc.bounds.top, 0);
+}
+
+TEST_F(ApplicationTest, EscapesAreReadAsCharacters) {
+  // An escaped backslash before "udc00" and a surrogate pair make no lone surrogate.
+  TProbeForm::layout = Replace(R"("Caption": "go")", R"("Caption": "C:\\udc00 \"\ud83d\ude00")");
+  TProbeForm* form = nullptr;
+  app.CreateForm(form);
+  ASSERT_NE(form, nullptr) << (Errors().empty() ? "" : Errors()[0]);
+  EXPECT_EQ(form->Go->Caption(), "C:\\udc00 \"\U0001F600");
 }
 
 TEST_F(ApplicationTest, ControlsAreCreatedInTabOrderThenInStoredOrder) {
@@ -237,7 +245,7 @@ TEST_F(ApplicationTest, DerivedFormWithoutStoredLayoutIsBuiltOnlyWhenNotRequired
     EXPECT_EQ(form, nullptr);
     ASSERT_EQ(recorded->calls.size(), 1u);
     EXPECT_EQ(recorded->calls[0].text,
-              "cannot create the main window: form class TNoLayoutForm has no stored layout");
+              "cannot create the main window: form class TNoLayoutForm: no stored layout");
     EXPECT_EQ(recorded->calls[0].owner, std::nullopt) << "there is no main window to show it over";
     EXPECT_NE(fresh.ExitCode(), 0);
     fresh.Run();  // returns at once: there is no main window
@@ -253,7 +261,7 @@ TEST_F(ApplicationTest, RefusedSecondFormIsNamedAndTheMainWindowRunsOn) {
   app.CreateForm(second);
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(Errors(), std::vector<std::string>{"cannot create the form TNoLayoutForm: form class "
-                                               "TNoLayoutForm has no stored layout"});
+                                               "TNoLayoutForm: no stored layout"});
   EXPECT_EQ(app.ExitCode(), 0);
   EXPECT_EQ(app.MainForm(), main);
   EXPECT_EQ(widgets->windows.size(), 1u);
@@ -407,18 +415,22 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
     return "(at byte " + std::to_string(layout.rfind(what)) + ")";
   };
   const std::string parseFault = "form class TProbeForm: stored layout does not parse: ";
-  // Numbers beyond a double are refused where the parser meets them.
-  const auto beyond = [&](const std::string& layout, const std::string& subject,
-                          std::string_view number) {
-    return "form class TProbeForm: " + subject + " is out of range: " + gui::Shown(number) + " " +
+  // Numbers beyond a double are refused where the parser meets them, as far as it has read
+  // the names of the form and the control they are in.
+  const auto beyond = [&](const std::string& layout, const std::string& where,
+                          const std::string& property, std::string_view number) {
+    return where + ": property \"" + property + "\" is out of range: " + gui::Shown(number) + " " +
            at(layout, number);
   };
+  const std::string form = "form Probe (TProbeForm)";
   const std::string tooBig = Replace(R"("Left": 100)", R"("Left": 1e999e5)");
   const std::string longNumber = Replace(R"("Left": 100)", "\"Left\": 1" + std::string(400, '0'));
   const std::string leftBeyond = Replace(R"("Left": 1, "Top": 40)", R"("Left": 1e999, "Top": 40)");
   const std::string negativeBeyond = Replace(R"("Left": 10,)", R"("Left": -1e999,)");
   const std::string beforeName = Replace(R"("Name": "Box", "Kind": "TEdit", "Left": 1)",
                                          R"("Left": 1e400, "Name": "Box", "Kind": "TEdit")");
+  const std::string beforeFormName =
+      Replace(R"("Name": "Probe", "Class": "TProbeForm",)", R"("Left": 1e400, "Name": "Probe",)");
   const std::string zeroBeyond =
       Replace(R"("Left": 100, "Top": 2)", R"("Left": 100, "Top": 0e400)");
   const std::string unknownBeyond = Replace(R"("Left": 100)", R"("Left": 100, "X": 1e999)");
@@ -435,10 +447,15 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
   const std::string highAlone = Replace(R"("Caption": "go")", R"("Caption": "\ud800x")");
   const std::string highThenOther = Replace(R"("Caption": "go")", R"("Caption": "\udbff\u0041")");
   const std::string lowThenHigh = Replace(R"("Caption": "go")", R"("Caption": "\udc00\ud800")");
+  const std::string lastNul = std::string(kGoodLayout) + '\0';
+  const std::string afterQuote =
+      Replace(R"("Caption": "go")", R"("Caption": "a\"b", "AccessibleName": "\uDC00")");
+  const std::string afterBackslash = Replace(R"("Caption": "go")", R"("Caption": "\\\udc01")");
   const Case cases[] = {
       {"{\"Name\": ", "form class TProbeForm: stored layout does not parse: "},
       {"{\"Name\": \"" + std::string(300000, 'x'),
        "form class TProbeForm: stored layout does not parse: "},
+      {"{\"Name\": \"\xE0", "form class TProbeForm: stored layout does not parse: "},  // cut short
       {"[1, 2]", "form class TProbeForm: stored layout must be an object, got array"},
       {R"("Name")", "form class TProbeForm: stored layout must be an object, got string"},
       {Replace(R"("OnClick": "GoClick")", R"("OnClick": "GoClik")"),
@@ -465,10 +482,24 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
        "form Probe (TProbeForm): stored layout is for class TOther"},
       {Replace(R"("Name": "Box")", R"("Name": "Bx")"),
        "form Probe (TProbeForm), component Bx: TProbeForm declares no such component"},
-      {Replace(R"("Kind": "TEdit")", R"("Kind": "TButton", "Caption": "box")"),
+      {Replace(R"("Kind": "TEdit", "Left": 1, "Top": 40, "Width": 80, "Height": 23,
+     "Text": "")",
+               R"("Kind": "TButton", "Left": 1, "Top": 40, "Width": 80, "Height": 23,
+     "Caption": "box")"),
        "form Probe (TProbeForm), component Box: the field of TProbeForm is of another kind"},
       {Replace(R"("Text": "")", R"("Text": "", "OnClick": "GoClick")"),
-       "form Probe (TProbeForm), component Box: an edit box has no OnClick event"},
+       "form Probe (TProbeForm), component Box: a TEdit has no property \"OnClick\""},
+      // A property the component's kind lacks, misspelt or another's.
+      {Replace(R"("Color": "clWhite")", R"("Colour": "clWhite")"),
+       "form Probe (TProbeForm): a form has no property \"Colour\""},
+      {Replace(R"("Left": 100)", R"("Lfet": 100)"),
+       "form Probe (TProbeForm), component Fail: a TButton has no property \"Lfet\""},
+      {Replace(R"("Text": "")", R"("Text": "", "Caption": "box")"),
+       "form Probe (TProbeForm), component Box: a TEdit has no property \"Caption\""},
+      {Replace(R"("Caption": "go",)", R"("Caption": "go", "Text": "go",)"),
+       "form Probe (TProbeForm), component Go: a TButton has no property \"Text\""},
+      {Replace(R"("Name": "Probe",)", R"("Name": "Probe", "AccessibleName": "x",)"),
+       "form Probe (TProbeForm): a form has no property \"AccessibleName\""},
       {Replace(R"("Name": "Box")", R"("Name": "Go")"),
        "form Probe (TProbeForm): component Go appears twice"},
       {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1e30, "Top": 40)"),
@@ -497,15 +528,16 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
       {Replace(R"("Left": 100)", R"("Left": -9223372036854775809)"),
        "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: "
        "-9223372036854775809"},
-      {longNumber, beyond(longNumber, "property \"Left\"", "1" + std::string(400, '0'))},
+      {longNumber,
+       beyond(longNumber, form + ", component Fail", "Left", "1" + std::string(400, '0'))},
       {Replace(R"("Left": 10,)", R"("Left": 10, "Left": "x",)"),
        "form Probe (TProbeForm): property \"Left\" is given twice"},
-      {Replace(R"("Color": "clWhite",)", R"("Color": "clWhite", "Other": 1, "Other": 2,)"),
-       "form Probe (TProbeForm): property \"Other\" is given twice"},
+      {Replace(R"("Color": "clWhite",)", R"("Color": "clWhite", "Color": "clBlue",)"),
+       "form Probe (TProbeForm): property \"Color\" is given twice"},
       {Replace(R"("Left": 100, "Top": 2)", R"("Left": 100, "Top": 2, "Top": 3)"),
        "form Probe (TProbeForm), component Fail: property \"Top\" is given twice"},
-      {Replace(R"("Left": 100, "Top": 2)", R"("Left": 100, "Top": 2, "Other": 1, "Other": 2)"),
-       "form Probe (TProbeForm), component Fail: property \"Other\" is given twice"},
+      {Replace(R"("Left": 100, "Top": 2)", R"("Left": 100, "Top": 2, "OnClick": "GoClick")"),
+       "form Probe (TProbeForm), component Fail: property \"OnClick\" is given twice"},
       {Replace(R"("Name": "Box")", R"("Name": "Box", "Name": "Box")"),
        "form Probe (TProbeForm), control 2: property \"Name\" is given twice"},
       {Replace(R"("Name": "Probe",)", R"("Name": "Probe", "Name": "Probe",)"),
@@ -528,21 +560,23 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
                ""),
        "form Probe (TProbeForm), component Box: declared by TProbeForm but missing from the "
        "stored layout"},
-      {Replace(R"("Controls": [)", R"("Controls": {"Go": 1}, "Other": [)"),
+      {std::string(kGoodLayout.substr(0, kGoodLayout.find("\"Controls\""))) +
+           R"("Controls": {"Go": 1}})",
        "form Probe (TProbeForm): \"Controls\" must be an array, got object"},
       {Replace(R"("Controls": [)", R"("Controls": [7, )"),
        "form Probe (TProbeForm): control 0 must be an object, got number"},
-      {leftBeyond, beyond(leftBeyond, "property \"Left\"", "1e999")},
-      {negativeBeyond, beyond(negativeBeyond, "property \"Left\"", "-1e999")},
-      {beforeName, beyond(beforeName, "property \"Left\"", "1e400")},
-      {zeroBeyond, beyond(zeroBeyond, "property \"Top\"", "0e400")},
-      {unknownBeyond, beyond(unknownBeyond, "property \"X\"", "1e999")},
-      {"1e999", "form class TProbeForm: number is out of range: 1e999 (at byte 0)"},
-      {inControls, beyond(inControls, "property \"Controls\"", "1e999")},
-      {inCaption, beyond(inCaption, "property \"a\"", "1e400")},
-      {inArray, beyond(inArray, "property \"Left\"", "1e999")},
-      {asKind, beyond(asKind, "property \"Kind\"", "-1e400")},
-      {tooBig, beyond(tooBig, "property \"Left\"", "1e999e5")},
+      {leftBeyond, beyond(leftBeyond, form + ", component Box", "Left", "1e999")},
+      {negativeBeyond, beyond(negativeBeyond, form, "Left", "-1e999")},
+      {beforeName, beyond(beforeName, form + ", control 2", "Left", "1e400")},
+      {beforeFormName, beyond(beforeFormName, "form class TProbeForm", "Left", "1e400")},
+      {zeroBeyond, beyond(zeroBeyond, form + ", component Fail", "Top", "0e400")},
+      {unknownBeyond, beyond(unknownBeyond, form + ", component Fail", "X", "1e999")},
+      {"1e999", parseFault + "Number too big to be stored in double. (at byte 0)"},
+      {inControls, beyond(inControls, form, "Controls", "1e999")},
+      {inCaption, beyond(inCaption, form + ", component Go", "a", "1e400")},
+      {inArray, beyond(inArray, form + ", component Fail", "Left", "1e999")},
+      {asKind, beyond(asKind, form + ", component Box", "Kind", "-1e400")},
+      {tooBig, beyond(tooBig, form + ", component Fail", "Left", "1e999e5")},
       {Replace(R"("Caption": "go")", R"("Caption": null)"),
        "form Probe (TProbeForm), component Go: property \"Caption\" must be a string, got null"},
       // The whole text is read.
@@ -554,6 +588,23 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
       {highAlone, parseFault + "lone surrogate \\ud800 " + at(highAlone, "\\ud800")},
       {highThenOther, parseFault + "lone surrogate \\udbff " + at(highThenOther, "\\udbff")},
       {lowThenHigh, parseFault + "lone surrogate \\udc00 " + at(lowThenHigh, "\\udc00")},
+      {afterQuote, parseFault + "lone surrogate \\uDC00 " + at(afterQuote, "\\uDC00")},
+      {afterBackslash, parseFault + "lone surrogate \\udc01 " + at(afterBackslash, "\\udc01")},
+      {R"({"Name": "\udbff\ud83d\ude)", parseFault + "lone surrogate \\udbff (at byte 10)"},
+      {lastNul, parseFault + "a NUL character " + at(lastNul, std::string(1, '\0'))},
+      // No number, however far its power goes, is taken for a whole one it is not.
+      {Replace(R"("Left": 1, "Top": 40)", R"("Left": 1.5e-9223372036854775808, "Top": 40)"),
+       "form Probe (TProbeForm), component Box: property \"Left\" must be a whole number, got "
+       "number 1.5e-9223372036854775808"},
+      {Replace(R"("Width": 80)", R"("Width": 1.55e-9223372036854775807)"),
+       "form Probe (TProbeForm), component Box: property \"Width\" must be a whole number, got "
+       "number 1.55e-9223372036854775807"},
+      {Replace(R"("ClientHeight": 200)", R"("ClientHeight": 200.00000000000000000001)"),
+       "form Probe (TProbeForm): property \"ClientHeight\" must be a whole number, got number "
+       "200.00000000000000000001"},
+      {Replace(R"("TabOrder": 2)", R"("TabOrder": 1.99999999999999999999e0)"),
+       "form Probe (TProbeForm), component Box: property \"TabOrder\" must be a whole number, got "
+       "number 1.99999999999999999999e0"},
       {Replace(R"("Left": 100)", R"("Left": 18446744073709551615)"),
        "form Probe (TProbeForm), component Fail: property \"Left\" is out of range: "
        "18446744073709551615"},
