@@ -83,7 +83,7 @@ class ResourcesTest(unittest.TestCase):
         images = re.findall(r"--width=(\d+) --height=(\d+) --bit-depth=(\d+)", listing)
         self.assertEqual(sorted((int(w), int(h), int(b)) for w, h, b in images),
                          [(s, s, 32) for s in ICO_SIZES], listing)
-        self.assertEqual((len(ICO_SIZES), ICO_SIZES[0], ICO_SIZES[-1]), (6, 16, 256))
+        self.assertEqual(ICO_SIZES, (16, 24, 32, 48, 64, 96, 128, 256))
 
     def test_executable_is_small(self):
         self.assertLessEqual(os.path.getsize(EXE), 150000)
