@@ -1,9 +1,9 @@
 # The Debian package (GRIDCOLLECT_PACKAGE=ON, the "package" preset): the program built with
 # Debian's hardening flags, installed under /usr with the binary in /usr/games, and CPack's
 # DEB generator configured for a lintian-clean gridcollect_<version>_amd64.deb. Builds are
-# reproducible: SOURCE_DATE_EPOCH comes from the last commit, and no build path is recorded.
+# reproducible: SOURCE_DATE_EPOCH is the release's date (cmake/Release.cmake), and no build
+# path is recorded.
 
-include(cmake/SourceDateEpoch.cmake)
 set(ENV{SOURCE_DATE_EPOCH} "${GRIDCOLLECT_SOURCE_DATE_EPOCH}")
 
 # dpkg-buildflags' flags with all hardening on (PIE, stack protector, fortify, relro, bindnow).

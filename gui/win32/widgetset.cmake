@@ -29,8 +29,8 @@ function(gridcollect_widgetset_executable target)
   endif()
 endfunction()
 
-# The Windows installer is made with Debian's wixl, on the clock of the last commit, so that
-# two clones make the same bytes.
+# The Windows installer is made with Debian's wixl, on the clock of the release's date
+# (cmake/Release.cmake), so that two builds of one source make the same bytes.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 foreach(tool wixl msiinfo faketime)
   find_program(GRIDCOLLECT_${tool} ${tool})
@@ -38,7 +38,6 @@ foreach(tool wixl msiinfo faketime)
     message(FATAL_ERROR "${tool} makes the Windows installer (Debian: wixl, msitools, faketime)")
   endif()
 endforeach()
-include(cmake/SourceDateEpoch.cmake)
 
 # The program: the executable, with a one-line terminate handler instead of libstdc++'s
 # verbose one, which would bring in the demangler, and its installer beside it

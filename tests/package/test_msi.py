@@ -1,6 +1,7 @@
 """What the Windows installer's tables hold, read with msiinfo: the product's name, version,
 publisher, icon and upgrade code, a per-user 64-bit package, the program in its own folder
-under the user's AppData\\Local, and the Start-menu shortcut with the program's icon.
+under the user's AppData\\Local, the Start-menu shortcut with the program's icon, and what
+Windows' own checks (ICE38, ICE64) ask of a per-user package.
 
     GRIDCOLLECT_MSI=… GRIDCOLLECT_ICON=… GRIDCOLLECT_VERSION=… test_msi.py -v
 """
@@ -62,11 +63,18 @@ class MsiTest(unittest.TestCase):
                           shortcut["Icon_"]),
                          ("ProgramMenuFolder", "gridcollect", "[INSTALLDIR]gridcollect.exe",
                           "gridcollect.ico"))
-        # Each component is kept for the user alone: a file under the user's folder, the
-        # shortcut by a value under the user's key.
-        registry = table("Registry")
-        self.assertEqual([(row["Root"], row["Key"]) for row in registry],
-                         [("1", r"Software\gridcollect")])
+        # Windows' own checks: each component installed for the user is kept by a value under
+        # the user's key (ICE38), and the program's folder is removed with it (ICE64).
+        registry = {row["Registry"]: row for row in table("Registry")}
+        components = table("Component")
+        self.assertEqual(sorted(c["Component"] for c in components), ["Program", "Shortcut"])
+        for component in components:
+            key = registry.get(component["KeyPath"], {})
+            self.assertEqual((key.get("Root"), key.get("Key"), key.get("Component_")),
+                             ("1", r"Software\gridcollect", component["Component"]), component)
+        self.assertEqual([(row["Component_"], row["FileName"], row["DirProperty"],
+                           row["InstallMode"]) for row in table("RemoveFile")],
+                         [("Program", "", "INSTALLDIR", "2")])
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ program, extracted beside the system (no install), starts and shows its window.
 """
 
 import glob
+import gzip
 import os
 import re
 import subprocess
@@ -30,6 +31,11 @@ EXPECTED_FILES = {
     "usr/share/doc/gridcollect/changelog.gz",
     "usr/share/icons/hicolor/scalable/apps/gridcollect.svg",
 } | {"usr/share/icons/hicolor/%dx%d/apps/gridcollect.png" % (s, s) for s in SIZES}
+
+
+# The release, as CMakeLists.txt names it.
+with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+    VERSION = re.search(r"project\(gridcollect [^)]*VERSION ([0-9.]+)", f.read()).group(1)
 
 
 def run(*args, **kwargs):
@@ -59,12 +65,27 @@ class PackageTest(unittest.TestCase):
         cls.tmp.cleanup()
 
     def test_name_and_fields(self):
-        self.assertEqual(os.path.basename(self.deb), "gridcollect_1.0.0_amd64.deb")
+        self.assertEqual(os.path.basename(self.deb), "gridcollect_%s_amd64.deb" % VERSION)
         fields = run("dpkg-deb", "-f", self.deb, check=True).stdout
+        self.assertRegex(fields, r"(?m)^Version: %s$" % re.escape(VERSION))
         self.assertRegex(fields, r"(?m)^Section: games$")
         self.assertRegex(fields, r"(?m)^Depends: .*libqt6widgets6")
         self.assertRegex(fields, r"(?m)^Recommends: .*qt6-wayland")
         self.assertRegex(fields, r"(?m)^Description: .+\n .+")
+
+    def test_everything_names_the_release(self):
+        share = os.path.join(self.root, "usr", "share")
+        with gzip.open(os.path.join(share, "doc", "gridcollect", "changelog.gz"), "rt") as f:
+            changelog = f.read()
+        self.assertTrue(changelog.startswith("gridcollect (%s) " % VERSION), changelog[:80])
+        date = run("date", "-u", "-d", re.search(r"(?m)^ -- .*>  (.+)$", changelog).group(1),
+                   "+%F", check=True).stdout.strip()
+        with gzip.open(os.path.join(share, "man", "man6", "gridcollect.6.gz"), "rt") as f:
+            self.assertEqual(f.readline().split(" ", 3)[3].strip(),
+                             '%s "gridcollect %s" "Games"' % (date, VERSION))
+        with open(os.path.join(share, "metainfo", APP_ID + ".metainfo.xml")) as f:
+            releases = re.findall(r'<release version="([^"]+)" date="([^"]+)"', f.read())
+        self.assertEqual(releases[0], (VERSION, date))
 
     def test_lintian_reports_no_error_or_warning(self):
         result = run("lintian", "--info", "--pedantic", self.deb)

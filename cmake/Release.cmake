@@ -1,0 +1,32 @@
+# The release this source makes: its version, project(VERSION), and its date, that of the
+# Debian changelog's newest entry, which must be for that version (README: making a release).
+# GRIDCOLLECT_RELEASE_DATE (YYYY-MM-DD) dates the manual page and the metainfo, and
+# GRIDCOLLECT_SOURCE_DATE_EPOCH, the same time unless SOURCE_DATE_EPOCH says another, stamps
+# every file of the packages, so that two builds of one source make the same bytes.
+set(GRIDCOLLECT_CHANGELOG "${PROJECT_SOURCE_DIR}/packaging/debian/changelog" CACHE FILEPATH
+    "The Debian changelog, whose newest entry is the release")
+set(changelog "${GRIDCOLLECT_CHANGELOG}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
+file(READ "${changelog}" entries)
+string(FIND "${entries}" "\n -- " trailer)  # the newest entry's last line, with its date
+if(trailer EQUAL -1 OR NOT entries MATCHES "^${PROJECT_NAME} \\(([^)]+)\\)")
+  message(FATAL_ERROR "${changelog} does not begin with an entry for ${PROJECT_NAME}")
+endif()
+set(newest_version "${CMAKE_MATCH_1}")
+string(SUBSTRING "${entries}" ${trailer} -1 trailer)
+string(REGEX MATCH "^\n -- [^\n]*>  ([^\n]+)" trailer "${trailer}")
+set(newest_date "${CMAKE_MATCH_1}")
+if(NOT newest_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${changelog}: its newest entry is for ${newest_version}, and this is "
+                      "${PROJECT_VERSION} (project(VERSION) in CMakeLists.txt): add an entry "
+                      "for ${PROJECT_VERSION}")
+endif()
+execute_process(COMMAND date -u -d "${newest_date}" +%s OUTPUT_VARIABLE release_epoch
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND date -u -d "@${release_epoch}" +%F OUTPUT_VARIABLE GRIDCOLLECT_RELEASE_DATE
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(GRIDCOLLECT_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  set(GRIDCOLLECT_SOURCE_DATE_EPOCH "${release_epoch}")
+endif()
