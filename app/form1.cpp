@@ -2,7 +2,6 @@
 
 #include "app/form1_layout.h"
 #include "game/play.h"
-#include "gui/platform/clock.h"
 
 TForm1* Form1 = nullptr;
 
@@ -25,7 +24,7 @@ void TForm1::Publish(gui::Published& published) {
 }
 
 void TForm1::Button1Click(gui::TObject*) {
-  game::StartGame(*this, gui::TickCount());
+  game::StartGame(*this, TickCount());
 }
 void TForm1::Button2Click(gui::TObject*) {
   game::Step(game::Direction::Up, Canvas, *Edit1);

@@ -47,6 +47,10 @@ void TForm::Refresh() {
   if (widgets_ != nullptr) widgets_->RefreshWindow(handle_);
 }
 
+std::uint32_t TForm::TickCount() const {
+  return widgets_ != nullptr ? widgets_->TickCount() : 0;
+}
+
 void TForm::Show() {
   if (widgets_ != nullptr) widgets_->ShowWindow(handle_);
 }

@@ -143,6 +143,8 @@ class TForm : public TComponent {
 
   // Invalidates the whole window and repaints it before returning.
   void Refresh();
+  // The tick count of the platform the form is shown on (0 before it is built).
+  std::uint32_t TickCount() const;
   void Show();
   TComponent* FindComponent(std::string_view name) const;
   WindowHandle WidgetHandle() const { return handle_; }

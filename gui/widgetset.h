@@ -68,6 +68,8 @@ class WidgetSet {
   // Pixels per inch, in device pixels, of the screen at (left, top), a window's Left/Top;
   // <= 0 when unknown.
   virtual double ScreenPpi(int left, int top) = 0;
+  // Milliseconds since the system started (in a browser, since the page opened), in 32 bits.
+  virtual std::uint32_t TickCount() = 0;
 
   virtual WindowHandle NewWindow(const WindowDesc& desc) = 0;
   virtual ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) = 0;

@@ -1,5 +1,4 @@
-// Compiled into each platform widget set's library rather than the core, so that the core
-// links alone with the recording widget set in tests.
+// Apart from the core, so that the core links alone with the recording widget set in tests.
 #include "gui/application.h"
 #include "gui/platform/platform.h"
 

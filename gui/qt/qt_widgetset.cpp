@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/platform/clock.h"
 #include "gui/platform/platform.h"
 #include "gui/qt/push_button.h"
 #include "gui/qt/window.h"
@@ -230,7 +229,7 @@ double QtWidgetSet::ScreenPpi(int left, int top) {
 }
 
 // Counting time spent suspended too, as Windows' tick count does.
-std::uint32_t TickCount() {
+std::uint32_t QtWidgetSet::TickCount() {
   timespec ts{};
 #ifdef CLOCK_BOOTTIME
   clock_gettime(CLOCK_BOOTTIME, &ts);

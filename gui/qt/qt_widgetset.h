@@ -23,6 +23,7 @@ class QtWidgetSet : public WidgetSet {
   ~QtWidgetSet() override;
 
   double ScreenPpi(int left, int top) override;
+  std::uint32_t TickCount() override;
   WindowHandle NewWindow(const WindowDesc& desc) override;
   ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) override;
   void ShowWindow(WindowHandle window) override;

@@ -50,9 +50,7 @@ class RecordingWidgetSet : public WidgetSet {
   };
 
   double ppi = 96;
-  // gui::TickCount() where gui_recording_clock is linked, one for the process, as the
-  // platform's is.
-  static inline std::uint32_t tick = 0;
+  std::uint32_t tick = 0;  // what TickCount() says
   std::vector<Call> calls;
   // What exists: windows and controls by handle, each kind numbered from 0 in the order
   // created; a deleted window leaves with its controls.
@@ -66,6 +64,7 @@ class RecordingWidgetSet : public WidgetSet {
   void Close(WindowHandle window);
 
   double ScreenPpi(int, int) override { return ppi; }
+  std::uint32_t TickCount() override { return tick; }
   WindowHandle NewWindow(const WindowDesc& desc) override;
   ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) override;
   void ShowWindow(WindowHandle window) override;

@@ -6,7 +6,6 @@
 #include <map>
 #include <string>
 
-#include "gui/platform/clock.h"
 #include "gui/platform/platform.h"
 
 // The page's side, in widgetset.js (an emscripten JavaScript library), by the number of the
@@ -85,7 +84,7 @@ double WebWidgetSet::ScreenPpi(int, int) {
 }
 
 // The page's clock: milliseconds since the page was opened.
-std::uint32_t TickCount() {
+std::uint32_t WebWidgetSet::TickCount() {
   return JsTickCount();
 }
 

@@ -16,6 +16,7 @@ class WebWidgetSet : public WidgetSet {
   ~WebWidgetSet() override;
 
   double ScreenPpi(int left, int top) override;
+  std::uint32_t TickCount() override;
   WindowHandle NewWindow(const WindowDesc& desc) override;
   ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) override;
   void ShowWindow(WindowHandle window) override;

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "gui/platform/clock.h"
 #include "gui/platform/platform.h"
 
 namespace gui {
@@ -303,7 +302,7 @@ double Win32WidgetSet::ScreenPpi(int, int) {
   return ppi;
 }
 
-std::uint32_t TickCount() {
+std::uint32_t Win32WidgetSet::TickCount() {
   return ::GetTickCount();
 }
 

@@ -21,6 +21,7 @@ class Win32WidgetSet : public WidgetSet {
   ~Win32WidgetSet() override;
 
   double ScreenPpi(int left, int top) override;
+  std::uint32_t TickCount() override;
   WindowHandle NewWindow(const WindowDesc& desc) override;
   ControlHandle NewControl(WindowHandle window, const ControlDesc& desc) override;
   void ShowWindow(WindowHandle window) override;

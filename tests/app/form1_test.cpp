@@ -109,7 +109,7 @@ TEST_F(Form1Test, StartSeedsTheGameFromThePlatformsTickCount) {
   gui::TApplication app;
   RecordingWidgetSet& widgets = Build(app);
   ASSERT_NE(Form1, nullptr);
-  RecordingWidgetSet::tick = 5489;
+  widgets.tick = 5489;
   widgets.Click(Form1->Button1->WidgetHandle());
   // MT19937 from seed 5489 puts the first item at (43, 5).
   ASSERT_GE(widgets.calls.size(), 3u);

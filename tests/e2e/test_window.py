@@ -249,8 +249,9 @@ class KeyboardTest(unittest.TestCase):
 
             # Arrow keys and Escape on the focused "down" move nothing. Each is pressed with the
             # focus brought back to "down" (Shift+Tab from the edit box), wherever the one
-            # before moved it.
-            for key in ("Right", "Down", "Left", "Up", "Escape"):
+            # before moved it; each arrow a different number of times, so that had any of them
+            # moved the marker, their moves would not cancel out.
+            for key in ("Right", "Right", "Down", "Left", "Up", "Up", "Up", "Escape"):
                 s.press("edit")
                 desktop.run("xdotool", "key", "shift+Tab", key)
             # A click on "down" moves the marker once; had a key moved it, it would not end at

@@ -20,7 +20,6 @@
 #include "app/form1.h"
 #include "game/field.h"
 #include "gui/application.h"
-#include "gui/platform/clock.h"
 #include "gui/scaling.h"
 #include "tests/support/form1_bounds.h"
 #include "tests/support/program_state.h"
@@ -308,20 +307,21 @@ TEST_F(WidgetSetContract, CanvasRefreshMakesTheNextPaintSelectTheFontAnew) {
   EXPECT_NE(anew, selected) << "anew";
 }
 
-// Against the wall clock, which the tick count shares neither a source nor a definition with:
-// its elapsed time everywhere, and its time since the start where the system tells it apart.
+// Its time since the start against the system's own statement of it (a count from another
+// origin or in other units differs), and its elapsed time against the wall clock.
 TEST_F(WidgetSetContract, TickCountIsMillisecondsSinceTheSystemStarted) {
-  if (const auto since = Backend().WallClockSinceStartMs()) {
-    const auto drift = static_cast<std::int32_t>(gui::TickCount() - std::uint32_t(*since));
-    EXPECT_LT(std::abs(drift), 1500) << "tick count against the wall clock, modulo 2^32";
+  if (const auto since = Backend().StatedSinceStartMs()) {
+    const auto drift = static_cast<std::int32_t>(Widgets().TickCount() - std::uint32_t(*since));
+    EXPECT_LT(std::abs(drift), 1500)
+        << "tick count against the system's time since the start, modulo 2^32";
   }
   using Wall = std::chrono::system_clock;
   const auto w0 = Wall::now();
-  const std::uint32_t t0 = gui::TickCount();
+  const std::uint32_t t0 = Widgets().TickCount();
   const auto w0After = Wall::now();
   ASSERT_TRUE(SettleUntil([&] { return Wall::now() - w0 >= std::chrono::milliseconds(500); }));
   const auto w1Before = Wall::now();
-  const std::uint32_t t1 = gui::TickCount();
+  const std::uint32_t t1 = Widgets().TickCount();
   const auto w1 = Wall::now();
   const auto ms = [](Wall::duration d) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();

@@ -46,9 +46,9 @@ class ContractBackend {
   // The font selected for painting on the window, as a value that names that selection: the
   // same while it stays selected, another once a font is selected anew; empty while none is.
   virtual std::optional<std::uint64_t> SelectedFont(WidgetSet& widgets, WindowHandle window) = 0;
-  // Milliseconds since the system started (in a browser, since the page opened) by the wall
-  // clock, or none where the system tells that time only by the clock the widget set reads.
-  virtual std::optional<std::uint64_t> WallClockSinceStartMs() = 0;
+  // Milliseconds since the system started (in a browser, since the page opened) as the system
+  // states them by another way than the tick count's, or none where it has no other.
+  virtual std::optional<std::uint64_t> StatedSinceStartMs() = 0;
 };
 
 ContractBackend& Backend();

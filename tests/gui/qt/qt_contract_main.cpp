@@ -101,18 +101,13 @@ class QtBackend : public ContractBackend {
     return Probe::SelectedFont(w, window);
   }
 
-  // The wall clock since the boot time, which the kernel gives in whole seconds: from the
-  // middle of that second.
-  std::optional<std::uint64_t> WallClockSinceStartMs() override {
-    std::ifstream stat("/proc/stat");
-    std::string word;
-    std::int64_t bootSeconds = 0;
-    while (stat >> word && word != "btime") {
-    }
-    if (!(stat >> bootSeconds)) return std::nullopt;
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    return now.count() - bootSeconds * 1000 - 500;
+  // The kernel's uptime, to the hundredth of a second: the clock TickCount reads, by another
+  // way.
+  std::optional<std::uint64_t> StatedSinceStartMs() override {
+    std::ifstream uptime("/proc/uptime");
+    double seconds = 0;
+    if (!(uptime >> seconds)) return std::nullopt;
+    return static_cast<std::uint64_t>(seconds * 1000);
   }
 };
 

@@ -189,7 +189,7 @@ class WebBackend : public ContractBackend {
     return WebWidgetSetProbe::SelectedFont(w, window);
   }
 
-  std::optional<std::uint64_t> WallClockSinceStartMs() override {
+  std::optional<std::uint64_t> StatedSinceStartMs() override {
     return static_cast<std::uint64_t>(JsPageClock());
   }
 

@@ -136,7 +136,7 @@ class Win32Backend : public ContractBackend {
   }
 
   // Windows tells the time it started only by the clocks its tick count comes from.
-  std::optional<std::uint64_t> WallClockSinceStartMs() override { return std::nullopt; }
+  std::optional<std::uint64_t> StatedSinceStartMs() override { return std::nullopt; }
 };
 
 // Vetoes the creation of every window while installed, as a hook may; it sets `error` first
