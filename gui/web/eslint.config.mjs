@@ -25,7 +25,7 @@ export default [
     },
   },
   {
-    files: ['page_guard.js', 'page_start.js'],
+    files: ['page_guard.js', 'page_check.js', 'page_start.js', 'register_sw.js'],
     languageOptions: {
       ecmaVersion: 5,
       sourceType: 'script',

@@ -1,11 +1,28 @@
-// The page's script after the program and its WebAssembly, in the JavaScript every browser
-// reads: it starts the program where WebAssembly runs.
+// The page's script after the program and its WebAssembly, after page_check.js, in the
+// JavaScript every browser reads: it starts the program where WebAssembly runs and the page
+// holds what it was made with.
 /* global gridcollectSays, gridcollectDamaged -- from page_guard.js */
+/* global gridcollectIntact -- from page_check.js */
 /* exported gridcollectStarting, Module -- read by page_guard.js and by the program */
 var gridcollectStarting = true;
-// The program runs only where WebAssembly does; elsewhere the page says what it needs.
+// The page's scripts as it holds them, by name: this one, the guard, the program and its
+// WebAssembly.
+function gridcollectScripts() {
+  var texts = {};
+  var scripts = document.querySelectorAll('script[id^="gridcollect-"]');
+  for (var i = 0; i < scripts.length; ++i) texts[scripts[i].id.slice(12)] = scripts[i].text;
+  return texts;
+}
+var gridcollectSums = document.querySelector('meta[name="gridcollect-sums"]');
 if (typeof WebAssembly !== 'object') {
   document.write('<p>This page needs a browser with JavaScript and WebAssembly turned on.</p>');
+} else if (
+  !gridcollectSums ||
+  typeof gridcollectSays !== 'function' ||
+  !gridcollectIntact(gridcollectScripts(), gridcollectSums.content)
+) {
+  console.error('cannot start the program: the page is damaged');
+  document.write('<p>This page is damaged. Download it again.</p>');
 } else {
   var Module = {
     print: function (text) {

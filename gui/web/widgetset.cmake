@@ -36,24 +36,22 @@ target_link_options(gridcollect_options INTERFACE -Oz -flto)
 # the WebAssembly in it too, base64-encoded, which the page decodes and compiles while it is
 # read, before its first paint, and the icon as its favicon, so that it plays from disk
 # (file://) or from any static web server, with nothing beside it.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 function(gridcollect_widgetset_executable target)
   set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
-  set(wasm "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm")
-  set(encoded "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm.base64")
   set(web "${PROJECT_SOURCE_DIR}/gui/web")
-  set(template "${web}/page.html.in")
   set(icon "${PROJECT_SOURCE_DIR}/art/hicolor/32x32/apps/gridcollect.png")
   # Linked again when the widget set's JavaScript changes (gui_web links it in).
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/widgetset.js")
+  set(parts page.html.in page_check.js page_guard.js page_start.js)
+  list(TRANSFORM parts PREPEND "${web}/")
+  list(GET parts 0 template)
   add_custom_command(OUTPUT "${page}"
-    COMMAND sh -c "base64 -w 0 \"$1\" > \"$2\"" sh "${wasm}" "${encoded}"
-    COMMAND "${CMAKE_COMMAND}" -DSCRIPT=$<TARGET_FILE:${target}> -DWASM=${encoded}
-            -DPAGE=${page} -DTEMPLATE=${template} -DICON=${icon}
-            -DGUARD=${web}/page_guard.js -DSTART=${web}/page_start.js
-            -P "${web}/make_page.cmake"
-    DEPENDS ${target} "${template}" "${icon}" "${web}/make_page.cmake" "${web}/page_guard.js"
-            "${web}/page_start.js"
-    BYPRODUCTS "${encoded}"
+    COMMAND "${Python3_EXECUTABLE}" "${web}/make_page.py" --template "${template}"
+            --check "${web}/page_check.js" --guard "${web}/page_guard.js"
+            --start "${web}/page_start.js" --script $<TARGET_FILE:${target}>
+            --wasm "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm" --icon "${icon}" "${page}"
+    DEPENDS ${target} "${web}/make_page.py" ${parts} "${icon}"
     COMMENT "Making the page ${target}.html"
     VERBATIM)
   add_custom_target(${target}_page ALL DEPENDS "${page}")
@@ -69,8 +67,9 @@ function(gridcollect_widgetset_program target)
   set(icons "${PROJECT_SOURCE_DIR}/art/web")
   add_custom_command(OUTPUT "${app}/index.html" "${app}/sw.js"
     COMMAND "${CMAKE_COMMAND}" -DPAGE=${page} -DDIR=${app} -DSOURCE=${source} -DICONS=${icons}
-            -P "${source}/make_webapp.cmake"
+            -DRELEASE=${PROJECT_VERSION} -P "${source}/make_webapp.cmake"
     DEPENDS "${page}" "${source}/make_webapp.cmake" "${source}/sw.js.in"
+            "${source}/register_sw.js" "${source}/page_check.js"
             "${source}/manifest.webmanifest" "${icons}/gridcollect-192.png"
             "${icons}/gridcollect-512.png"
     COMMENT "Making the web app gridcollect-app/"

@@ -10,6 +10,7 @@ Runs with the system's Python, which has Selenium."""
 import base64
 import contextlib
 import os
+import random
 import sys
 import tempfile
 import unittest
@@ -77,22 +78,28 @@ class PageSession:
         return (box[0] // CELL, box[1] // CELL) if box else None
 
 
-def code_section(wasm):
-    """Where a WebAssembly module's code section lies: (first byte, end)."""
+def leb128(data, at):
+    """The unsigned LEB128 number at `at` in `data`, and where it ends."""
+    value = shift = 0
+    while True:
+        byte, at = data[at], at + 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
+def wasm_section(wasm, wanted):
+    """Where a WebAssembly module's section of kind `wanted` (2 imports, 10 code) lies: (first
+    byte, end)."""
     at = 8
     while at < len(wasm):
         kind, at = wasm[at], at + 1
-        size = shift = 0
-        while True:
-            byte, at = wasm[at], at + 1
-            size |= (byte & 0x7F) << shift
-            shift += 7
-            if byte < 0x80:
-                break
-        if kind == 10:
+        size, at = leb128(wasm, at)
+        if kind == wanted:
             return at, at + size
         at += size
-    raise AssertionError("the WebAssembly has no code")
+    raise AssertionError("the WebAssembly has no section %d" % wanted)
 
 
 def severe_errors(browser):
@@ -191,24 +198,51 @@ class PageTest(unittest.TestCase):
     def test_a_damaged_page_says_so(self):
         with open(PAGE, "rb") as f:
             whole = f.read()
-        opening = b'<script type="text/plain" id="gridcollect-wasm">'
-        start = whole.index(opening) + len(opening)
-        end = whole.index(b"</script>", start)
+
+        def script(name):
+            """Where the page's script `name` lies: (first byte, end)."""
+            opening = whole.index(b'id="gridcollect-%s">' % name.encode())
+            start = whole.index(b">", opening) + 1
+            return start, whole.index(b"</script>", start)
+
+        def changed(at):
+            """The page with its byte at `at` changed to another letter."""
+            return whole[:at] + (b"y" if whole[at:at + 1] == b"x" else b"x") + whole[at + 1:]
+        start, end = script("wasm")
         wasm = bytearray(base64.b64decode(whole[start:end]))
 
-        def with_wasm(changed):
-            return whole[:start] + base64.b64encode(bytes(changed)) + whole[end:]
-        header = bytearray(wasm)
-        header[4] = 2  # a version no engine knows
-        code = bytearray(wasm)
-        code[code_section(wasm)[1] - 1] = 0  # the last function's end
+        def with_wasm(edit):
+            edited = bytearray(wasm)
+            edit(edited)
+            return whole[:start] + base64.b64encode(bytes(edited)) + whole[end:]
+
+        def import_name(edited):
+            at, _ = wasm_section(edited, 2)
+            _, at = leb128(edited, at)  # the count of imports
+            length, at = leb128(edited, at)  # the first one's module
+            length, at = leb128(edited, at + length)  # and its name
+            edited[at] ^= 1
+        code_start, code_end = wasm_section(wasm, 10)
         pages = {"cut at %g %%" % (100 * part): whole[:int(len(whole) * part)]
                  for part in (0.02, 0.3, 0.6, 0.9, 0.999)}
         pages.update({
             "an invalid base64 character": whole[:start + 100] + b"*" + whole[start + 101:],
-            "a byte of the header changed": with_wasm(header),
-            "a byte of the code changed": with_wasm(code),
+            "a version no engine knows": with_wasm(lambda w: w.__setitem__(4, 2)),
+            "the last function's end": with_wasm(lambda w: w.__setitem__(code_end - 1, 0)),
+            "an import's name": with_wasm(import_name),
         })
+        # One byte anywhere in the code, however it still compiles, and anywhere in the
+        # program's script, the page's own scripts and their sums.
+        for i, at in enumerate(random.Random(7).sample(range(code_start, code_end), 10)):
+            pages["code byte %d" % i] = with_wasm(lambda w, at=at: w.__setitem__(at, w[at] ^ 0x5A))
+        program_start, program_end = script("program")
+        for i in range(10):
+            pages["program byte %d" % i] = changed(
+                program_start + (program_end - program_start) * (2 * i + 1) // 20)
+        for name in ("guard", "start"):
+            first, last = script(name)
+            pages["a byte of the %s script" % name] = changed((first + last) // 2)
+        pages["a byte of the sums"] = changed(whole.index(b"guard=") + 7)
         with tempfile.TemporaryDirectory() as folder, Browser(BROWSER) as browser:
             for what, damaged in pages.items():
                 with self.subTest(what):
@@ -218,7 +252,8 @@ class PageTest(unittest.TestCase):
                     browser.open(path)
                     self.assert_says_only(browser, "This page is damaged. Download it again.")
                     if BROWSER == "chromium":
-                        errors = severe_errors(browser)
+                        # A script that no longer parses says so too.
+                        errors = [e for e in severe_errors(browser) if "SyntaxError" not in e]
                         self.assertEqual(len(errors), 1, errors)
                         self.assertIn("cannot start the program: the page", errors[0])
 
@@ -234,8 +269,10 @@ class PageTest(unittest.TestCase):
             s.keys(Keys.ENTER)
             wait_for(lambda: s.marker_cell() == (2, 4), "the marker at (2, 4)")
             # Arrow keys and Escape on the focused "down" move nothing: each pressed with the
-            # focus brought back to "down" from the edit box.
-            for key in (Keys.RIGHT, Keys.DOWN, Keys.LEFT, Keys.UP, Keys.ESCAPE):
+            # focus brought back to "down" from the edit box, each arrow a different number of
+            # times, so that had any of them moved the marker, their moves would not cancel out.
+            for key in (Keys.RIGHT, Keys.RIGHT, Keys.DOWN, Keys.LEFT, Keys.UP, Keys.UP, Keys.UP,
+                        Keys.ESCAPE):
                 s.press("edit")
                 s.keys((Keys.SHIFT, Keys.TAB), key)
             # Space on "down" moves the marker once; once it has, every key before it was

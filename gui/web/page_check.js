@@ -1,0 +1,34 @@
+// What the page checks of itself before it starts the program, in the JavaScript every
+// browser reads, and the web app's service worker of a page before it keeps it: each of its
+// scripts against the CRC-32 the page was made with.
+/* exported gridcollectIntact */
+
+var gridcollectCrcTable = [];
+for (var n = 0; n < 256; ++n) {
+  var c = n;
+  for (var k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  gridcollectCrcTable[n] = c;
+}
+
+// The CRC-32 of a text's UTF-16 code units, each low byte first: zlib's crc32 of
+// text.encode("utf-16-le").
+function gridcollectCrc(text) {
+  var crc = -1;
+  for (var i = 0; i < text.length; ++i) {
+    var unit = text.charCodeAt(i);
+    crc = gridcollectCrcTable[(crc ^ unit) & 0xff] ^ (crc >>> 8);
+    crc = gridcollectCrcTable[(crc ^ (unit >>> 8)) & 0xff] ^ (crc >>> 8);
+  }
+  return (crc ^ -1) >>> 0;
+}
+
+// Whether every text that `sums` ("name=hex name=hex …") names is there with its sum.
+function gridcollectIntact(texts, sums) {
+  var named = sums.split(' ');
+  for (var i = 0; i < named.length; ++i) {
+    var pair = named[i].split('=');
+    var text = texts[pair[0]];
+    if (typeof text !== 'string' || gridcollectCrc(text).toString(16) !== pair[1]) return false;
+  }
+  return true;
+}
