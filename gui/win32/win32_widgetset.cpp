@@ -315,10 +315,11 @@ WindowHandle Win32WidgetSet::NewWindow(const WindowDesc& desc) {
   try {
     return windows_.Add(std::make_unique<Window>(desc, windows_.Next(), events_));
   } catch (const std::runtime_error& e) {
-    if (!first) throw;
-    // The first window refused: the window system makes none at all (Wine without an X
-    // display, for one).
-    throw std::runtime_error(std::string("the window system creates no windows (no display?): ") +
+    // Wine with no display to show windows on makes none, and says no more.
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (!first || !wine || GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) > 1) throw;
+    throw std::runtime_error(std::string("Wine has no display to show windows on (DISPLAY "
+                                         "names none): ") +
                              e.what());
   }
 }

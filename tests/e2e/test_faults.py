@@ -16,7 +16,9 @@ from desktop import WHITE, Desktop  # noqa: E402
 class StartupFailureTest(unittest.TestCase):
     def test_says_what_is_wrong_and_exits_1(self):
         # (what is wrong, environment changes, what the message must say)
-        cases = [("no display", {"DISPLAY": None}, ["no display"] + ([] if WINE else ["xvfb-run"]))]
+        cases = [("no display", {"DISPLAY": None},
+                  ["Wine has no display to show windows on (DISPLAY names none)"] if WINE
+                  else ["no display", "xvfb-run"])]
         if not WINE:
             cases += [
                 ("a display nobody serves", {"DISPLAY": ":%d" % unused_display()},

@@ -259,12 +259,23 @@ class Browser:
         for _ in range(4):
             inner = self.viewport()
             if inner == (width, height):
+                # WebKit's screenshots can show its frame from before the resize for a while:
+                # until they are the new size, and alike twice.
+                if self.kind == "webkit":
+                    Processes.wait_for(lambda: self._settled_at(width, height),
+                                       "the picture at %d x %d" % (width, height), 10)
                 return
             outer = self.driver.get_window_size()
             self.driver.set_window_size(outer["width"] + width - inner[0],
                                         outer["height"] + height - inner[1])
             Processes.wait_for(lambda: self.viewport() != inner, "the viewport to change", 5)
         raise AssertionError("the viewport is %s, not %s" % (self.viewport(), (width, height)))
+
+    def _settled_at(self, width, height):
+        first = self.driver.get_screenshot_as_png()
+        shot = shot_of_png(first)
+        size = (round(width * self.dpr), round(height * self.dpr))
+        return (shot.width, shot.height) == size and self.driver.get_screenshot_as_png() == first
 
     def pointer_to_corner(self):
         """Moves the pointer to the viewport's top-left corner, where it hovers over no control
@@ -314,6 +325,7 @@ class Browser:
     def run_program(self, path, timeout=900):
         """Opens a page built from a C++ test program and serves what it asks until it is done;
         prints its output as it comes. Returns its exit code."""
+        self.failed_a_check = False
         self.open(path)
         full = self.viewport()
         deadline = time.time() + timeout
@@ -324,6 +336,7 @@ class Browser:
                 "         : {output: [], request: null, done: null};")
             for line in state["output"]:
                 print(line, flush=True)
+                self.failed_a_check = self.failed_a_check or line.startswith("[  FAILED  ]")
             request = state["request"]
             if request:
                 if request["kind"] == "shot":

@@ -5,6 +5,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -195,7 +196,18 @@ class Desktop(Processes):
     def _make_wine_prefix(self):
         self.env.update(WINEPREFIX=os.path.join(self.tmp, "wine"), WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
-        self.run("wineboot", "-i", timeout=300)
+        # Under load wineboot can fail to start Wine (kernel32.dll not loaded): a new prefix.
+        for attempt in range(3):
+            try:
+                self.run("wineboot", "-i", timeout=300)
+                break
+            except RuntimeError as e:
+                if attempt == 2:
+                    raise
+                print("%s; again in a new prefix" % e, file=sys.stderr, flush=True)
+                subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True,
+                               timeout=120)
+                shutil.rmtree(self.env["WINEPREFIX"], ignore_errors=True)
         # Right after wineboot the registry can refuse a write; it takes it once Wine is idle.
         for attempt in range(3):
             try:

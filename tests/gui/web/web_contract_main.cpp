@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -279,8 +280,17 @@ TEST(WebCanvas, OnePixelPerDevicePixelAtEveryViewportSize) {
     }
     return out;
   };
-  const Pixels first = backend.Grab(*widgets, window);
+  // Once the glyph shows.
+  const auto inked = [](const std::vector<TColor>& pixels) {
+    return std::find(pixels.begin(), pixels.end(), clBlack) != pixels.end();
+  };
+  Pixels first = backend.Grab(*widgets, window);
+  for (int frame = 0; !inked(region(first)) && frame < 600; ++frame) {
+    backend.Settle(*widgets);
+    first = backend.Grab(*widgets, window);
+  }
   const auto painted = region(first);
+  ASSERT_TRUE(inked(painted)) << "the glyph did not show";
   int width = first.width;
   for (int step = 0; step < 8; ++step) {
     JsAsk("size", 1000 + step, 700 + step);
