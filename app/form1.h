@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "gui/forms.h"
+#include "gui/form.h"
+#include "gui/published.h"
 
 // The main window: five buttons and the tally's edit box, built from form1.json.
 class TForm1 : public gui::TForm {

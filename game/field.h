@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gui/forms.h"
+#include "gui/canvas.h"
 
 namespace game {
 

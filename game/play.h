@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "gui/forms.h"
+#include "gui/controls.h"
+#include "gui/form.h"
 
 namespace game {
 

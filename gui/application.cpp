@@ -42,8 +42,7 @@ void TApplication::Run() {
   }
   main->Show();
   widgets_->Run();
-  // The loop has ended: free the windows and the widget set now, rather than among the
-  // process's static destructors.
+  // Freed now, not among the process's static destructors.
   FreeAll();
 }
 
@@ -111,8 +110,7 @@ bool TApplication::Build(TForm& form) {
   }
 }
 
-// Resolves every name of the layout before anything is created, so a refused layout leaves
-// no window behind (and CreateWidgets undoes what a failing widget set had made).
+// Resolves every name before anything is created, so that a refused layout leaves no window.
 std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
                                                            const FormLayout& stored) const {
   const std::string where = FormWhere(stored.name, stored.className);
@@ -177,8 +175,7 @@ std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
   return bound;
 }
 
-// Creates the window and its controls from the (scaled) layout, the controls in TabOrder so
-// that focus moves through them in that order on every widget set.
+// The controls are created in TabOrder, the order focus moves through them on every widget set.
 void TApplication::CreateWidgets(TForm& form, const FormLayout& layout,
                                  std::vector<BoundControl> bound) {
   const int fontPixels = FontPixels(kDefaultFontPoints, form.PixelsPerInch());
@@ -214,8 +211,7 @@ void TApplication::CreateWidgets(TForm& form, const FormLayout& layout,
       }
     }
   } catch (...) {
-    // The widget set failed partway: nothing of the form stays, neither its window with the
-    // controls made on it nor a click target leading to its buttons, which go with it.
+    // The widget set failed partway: nothing of the form stays, nor a click target to it.
     clickTargets_.resize(otherTargets);
     widgets_->DeleteWindow(form.handle_);
     throw;

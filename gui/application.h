@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/forms.h"
+#include "gui/form.h"
+#include "gui/published.h"
 #include "gui/widgetset.h"
 
 namespace gui {
@@ -15,8 +16,7 @@ struct FormLayout;
 // When on, a class derived from TForm is built only from its stored layout.
 extern bool RequireDerivedFormResource;
 
-// The application object: owns the widget set and the forms, runs the message loop,
-// dispatches what the user does to the forms' handlers and reports failures that reach it.
+// Owns the widget set and the forms, runs the loop, dispatches clicks and reports failures.
 class TApplication {
  public:
   TApplication() = default;
@@ -32,9 +32,8 @@ class TApplication {
   // Starts on the given widget set (a recording one in tests).
   void Initialize(std::unique_ptr<WidgetSet> widgets);
 
-  // Builds a form of class F from its stored layout and stores it in `ref`; the first form
-  // becomes the main window. A refused layout is reported and `ref` stays empty; when it is
-  // the main window's, Run returns at once with a non-zero ExitCode.
+  // Builds a form of class F from its stored layout into `ref`, the first as the main window;
+  // a refused layout is reported and leaves `ref` empty (for the main window, ExitCode 1).
   template <class F>
   void CreateForm(F*& ref) {
     if (widgets_ == nullptr || exitCode_ != 0) return;
@@ -44,8 +43,7 @@ class TApplication {
     forms_.push_back(std::move(form));
   }
 
-  // Shows the main window and runs the message loop until the user closes it; then frees
-  // the forms, their windows and the widget set.
+  // Shows the main window and runs the loop until it is closed; then frees everything.
   void Run();
   int ExitCode() const { return exitCode_; }
 
@@ -68,8 +66,7 @@ class TApplication {
     std::string handler;
   };
 
-  // What the widget set reports, passed on to the application (a member rather than a base
-  // class, so that no one else can report to it).
+  // What the widget set reports: a member, not a base, so that no one else can report.
   struct Events : WidgetEvents {
     explicit Events(TApplication& app) : app_(app) {}
     void Clicked(ControlHandle button) override { app_.Clicked(button); }
@@ -78,8 +75,7 @@ class TApplication {
   };
 
   void Clicked(ControlHandle button);
-  // Closing the main window ends the program; any other window is hidden, and freed with
-  // the rest when the program ends.
+  // Closing the main window ends the program; any other is hidden.
   void CloseRequested(WindowHandle window);
   bool Build(TForm& form);
   void FreeAll();

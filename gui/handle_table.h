@@ -13,8 +13,7 @@
 
 namespace gui {
 
-// What a widget set's handles of one kind name. A handle is never handed out twice, so every
-// set that keeps its handles here refuses an unknown or stale one the same way.
+// What a widget set's handles of one kind name; a handle is never handed out twice.
 template <class Handle, class T>
 class HandleTable {
  public:

@@ -18,15 +18,7 @@ namespace {
 using rapidjson::SizeType;
 using rapidjson::Value;
 
-// The text, and its copy that the parser works in: each string stays where it was written.
-struct Source {
-  std::string_view text;
-  const char* parsed;
-  std::size_t At(const char* s) const { return static_cast<std::size_t>(s - parsed); }
-};
-
-// The copy of the text the parser works in, read and written no further than the text's end
-// (the parser's UTF-8 check takes and puts up to three bytes after a cut character).
+// The copy parsed in place, bounded: the UTF-8 check reads three bytes past a cut character.
 struct InPlace : rapidjson::InsituStringStream {
   InPlace(std::string& copy, std::size_t end)
       : rapidjson::InsituStringStream(copy.data()), end_(copy.data() + end) {}
@@ -38,8 +30,7 @@ struct InPlace : rapidjson::InsituStringStream {
   char* end_;
 };
 
-// The first lone low surrogate escape ("\udc00") of the string starting at byte `at`, before
-// byte `end`, which the parser takes for a character; npos if none.
+// The first lone low surrogate escape ("\udc00") in [at, end), which the parser lets through.
 std::size_t LoneLowSurrogate(std::string_view text, std::size_t at, std::size_t end) {
   for (; at < end && text[at] != '"'; ++at) {
     if (text[at] != '\\' || text[++at] != 'u') continue;  // past an escaped character
@@ -60,12 +51,14 @@ std::size_t StringStart(std::string_view text, std::size_t inside) {
   return quote + 1;
 }
 
-// The document, built from the parser's events while following where the parser is, which
-// names a number beyond a double where the parser refuses it.
+// The document, which also follows where the parser is, to name a number beyond a double.
 class Tree : public rapidjson::Document {
  public:
   using Base = rapidjson::Document;
-  explicit Tree(const Source& source) : source_(source) {}
+  Tree(std::string_view text, const char* parsed) : text(text), parsed_(parsed) {}
+
+  // The byte of the text where a string of the document starts.
+  std::size_t At(const char* s) const { return static_cast<std::size_t>(s - parsed_); }
 
   bool Null() { return Add() && Base::Null(); }
   bool Bool(bool b) { return Add() && Base::Bool(b); }
@@ -104,6 +97,7 @@ class Tree : public rapidjson::Document {
     return object != open_.rend() ? object->key : std::string_view();
   }
 
+  const std::string_view text;
   std::optional<std::size_t> loneSurrogate;  // its escape's byte
 
  private:
@@ -128,12 +122,12 @@ class Tree : public rapidjson::Document {
     return true;
   }
   bool Characters(const char* s) {
-    const std::size_t low = LoneLowSurrogate(source_.text, source_.At(s), source_.text.size());
+    const std::size_t low = LoneLowSurrogate(text, At(s), text.size());
     if (low != std::string_view::npos) loneSurrogate = low;
     return !loneSurrogate;
   }
 
-  Source source_;
+  const char* parsed_;
   std::vector<Level> open_{1};  // the top, then each object and array opened
 };
 
@@ -143,8 +137,7 @@ const char* TypeName(const Value& v) {
   return kNames[v.GetType()];
 }
 
-// Whether `d`, read from `written`, is whole as written too: a fraction past a double's
-// precision, or a number too small for one, leaves more digits than its whole part has.
+// Whether `d` is whole as `written` too: a lost fraction leaves more digits than its whole part.
 bool Whole(double d, std::string_view written) {
   const std::string_view digits = written.substr(0, written.find_first_of("eE"));
   const std::size_t first = digits.find_first_of("123456789");
@@ -160,8 +153,8 @@ bool Whole(double d, std::string_view written) {
 // Reads the properties of one object of a layout, refusing each fault at `where`.
 class Reader {
  public:
-  Reader(const Source& source, const Value& object, std::string where)
-      : source_(source), object_(object), where_(std::move(where)) {}
+  Reader(const Tree& tree, const Value& object, std::string where)
+      : tree_(tree), object_(object), where_(std::move(where)) {}
 
   [[noreturn]] void Fail(std::string_view fault) const { Refuse(where_, fault); }
 
@@ -224,11 +217,10 @@ class Reader {
   TRect Bounds() const { return {Int("Left"), Int("Top"), Int("Width", 0), Int("Height", 0)}; }
 
  private:
-  // A value as written, as far as `most` bytes: after its name, which the document points
-  // at, to the end of its token, string or brackets.
+  // A value as written, as far as `most` bytes, found after its name.
   std::string_view Written(const Value::Member& m, std::size_t most = 64) const {
-    const std::string_view text = source_.text;
-    std::size_t at = source_.At(m.name.GetString());
+    const std::string_view text = tree_.text;
+    std::size_t at = tree_.At(m.name.GetString());
     while (text[at] != '"') at += text[at] == '\\' ? 2 : 1;
     const std::size_t from = text.find_first_not_of(" \t\n\r:", at + 1);
     const auto inToken = [](char c) {
@@ -251,7 +243,7 @@ class Reader {
     return m.value.IsNull() ? fault : fault + " " + Shown(Written(m));
   }
 
-  const Source& source_;
+  const Tree& tree_;
   const Value& object_;
   std::string where_;
 };
@@ -274,15 +266,15 @@ constexpr std::string_view kButtonProperties[] = {"Name",    "Kind",          "L
 constexpr std::string_view kEditProperties[] = {
     "Name", "Kind", "Left", "Top", "Width", "Height", "Text", "TabOrder", "AccessibleName"};
 
-ControlLayout ReadControl(const Source& source, const Value& object, const std::string& formWhere,
+ControlLayout ReadControl(const Tree& tree, const Value& object, const std::string& formWhere,
                           std::size_t index) {
   const std::string place = "control " + std::to_string(index);
   if (!object.IsObject()) {
     Refuse(formWhere, place + " must be an object, got " + TypeName(object));
   }
   ControlLayout c;
-  c.name = Reader(source, object, formWhere + ", " + place).String("Name");
-  const Reader r(source, object, formWhere + ", component " + Shown(c.name));
+  c.name = Reader(tree, object, formWhere + ", " + place).String("Name");
+  const Reader r(tree, object, formWhere + ", component " + Shown(c.name));
   c.kind = r.Named("Kind", kKinds);
   const bool button = c.kind == ControlKind::Button;
   r.Known(button ? std::span<const std::string_view>(kButtonProperties) : kEditProperties,
@@ -328,8 +320,7 @@ FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   const std::string classWhere = "form class " + std::string(formClass);
   const auto at = [](std::size_t offset) { return " (at byte " + std::to_string(offset) + ")"; };
   std::string parsed(text);
-  const Source source{text, parsed.data()};
-  Tree tree(source);
+  Tree tree(text, parsed.data());
   InPlace stream(parsed, text.size());
   rapidjson::Reader parser;
   constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
@@ -360,9 +351,9 @@ FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   }
 
   FormLayout form;
-  form.name = Reader(source, tree, classWhere).String("Name");
+  form.name = Reader(tree, tree, classWhere).String("Name");
   const std::string where = FormWhere(form.name, formClass);
-  const Reader r(source, tree, where);
+  const Reader r(tree, tree, where);
   r.Known(kFormProperties, "form");
   form.className = r.String("Class");
   if (form.className != formClass) r.Fail("stored layout is for class " + Shown(form.className));
@@ -377,7 +368,7 @@ FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
     r.Fail(std::string("\"Controls\" must be an array, got ") + TypeName(controls));
   }
   for (SizeType i = 0; i < controls.Size(); ++i) {
-    form.controls.push_back(ReadControl(source, controls[i], where, i));
+    form.controls.push_back(ReadControl(tree, controls[i], where, i));
   }
   return form;
 }

@@ -37,8 +37,7 @@ struct FormLayout {
   std::vector<ControlLayout> controls;
 };
 
-// Text from a layout as a message shows it: control characters escaped as \xNN, and cut
-// after `limit` characters with "…".
+// Text as a message quotes it: control characters as \xNN, cut after `limit` with "…".
 std::string Shown(std::string_view text, std::size_t limit = 40);
 
 // "form <name> (<class>)", how every message about a form's layout begins.

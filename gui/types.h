@@ -33,8 +33,7 @@ enum class WindowState { Normal, Minimized, Maximized };
 enum class WindowHandle : std::uint32_t {};
 enum class ControlHandle : std::uint32_t {};
 
-// Coordinates and sizes handed to a widget set stay within this range on every platform;
-// anything further out is far outside any client area.
+// Coordinates handed to a widget set stay within this range, far beyond any client area.
 inline constexpr int kMaxCoordinate = 1 << 20;
 
 // Layouts are designed at this many pixels per inch.

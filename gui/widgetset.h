@@ -20,8 +20,7 @@ struct WindowDesc {
   int fontPixels = 12;
 };
 
-// A control, created after the ones before it: focus moves through a window's controls in
-// the order they were created.
+// A control; focus moves through a window's controls in the order they were created.
 struct ControlDesc {
   ControlKind kind = ControlKind::Button;
   TRect bounds{};
@@ -37,8 +36,7 @@ struct FontDesc {
   friend bool operator==(const FontDesc&, const FontDesc&) = default;
 };
 
-// A handle given to a widget set that names none of its windows or controls: never handed
-// out, or its window deleted. Every widget set throws it, and does nothing else.
+// Thrown by every widget set for a handle that names nothing of it (never given, or deleted).
 class UnknownHandle : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
@@ -50,14 +48,11 @@ class WidgetEvents {
   virtual ~WidgetEvents() = default;
   // A push button was pressed (mouse or keyboard).
   virtual void Clicked(ControlHandle button) = 0;
-  // The user asked to close a window (its close box, Alt+F4, the system menu). The window
-  // stays as it is: what happens is the class library's to decide.
+  // The user asked to close a window; the window stays as it is until the library decides.
   virtual void CloseRequested(WindowHandle window) = 0;
 };
 
-// The one narrow interface between the backend-neutral class library and a platform.
-// Qt, Win32, the web page and a recording implementation for tests stand behind it. A widget set
-// only shows what it is told and reports what the user does; the class library decides.
+// The one interface between the class library and a platform: it shows and reports, no more.
 class WidgetSet {
  public:
   virtual ~WidgetSet() = default;
@@ -65,8 +60,7 @@ class WidgetSet {
   // Where the user's actions are reported; the application object listens.
   void SetEvents(WidgetEvents* events) { events_ = events; }
 
-  // Pixels per inch, in device pixels, of the screen at (left, top), a window's Left/Top;
-  // <= 0 when unknown.
+  // Device pixels per inch of the screen at a window's (left, top); <= 0 when unknown.
   virtual double ScreenPpi(int left, int top) = 0;
   // Milliseconds since the system started (in a browser, since the page opened), in 32 bits.
   virtual std::uint32_t TickCount() = 0;
@@ -83,25 +77,20 @@ class WidgetSet {
   // Moves and sizes a control: client pixels of its window.
   virtual void SetControlBounds(ControlHandle control, const TRect& bounds) = 0;
 
-  // Paints `text` opaquely with its top-left corner at client pixel (x, y): the character
-  // box is filled with `brush`, then the glyphs are drawn in the font's colour. Clipped to
-  // the client area, never over a control; not remembered. It is on screen before the next
-  // input is handled: at once, or when control goes back to the event loop.
+  // Paints `text` with its top-left at client pixel (x, y): its box in `brush`, then the glyphs;
+  // clipped, never over a control, not remembered, shown before the next input is handled.
   virtual void PaintText(WindowHandle window, int x, int y, std::string_view text,
                          const FontDesc& font, TColor brush) = 0;
-  // Repaints the whole window before returning: the client area shows only its background
-  // colour and the controls.
+  // Repaints the whole window before returning: background and controls only.
   virtual void RefreshWindow(WindowHandle window) = 0;
   // Drops the drawing objects selected for painting on the window.
   virtual void RefreshCanvas(WindowHandle window) = 0;
 
-  // Runs the message loop until Quit. A platform whose loop cannot be entered and left again
-  // (a browser's) hands control to its loop and does not return.
+  // Runs the message loop until Quit; a browser's never returns.
   virtual void Run() = 0;
   // Ends the message loop: Run returns once the event being handled is done.
   virtual void Quit() = 0;
-  // Tells the user of a failure: stderr, and a message box where the platform can show one,
-  // over `owner` (the main window) where there is one; with none, or one gone, on its own.
+  // Tells the user of a failure: stderr, and a message box over `owner` where it can.
   virtual void ReportError(std::string_view message, std::optional<WindowHandle> owner) = 0;
 
  protected:

@@ -6,8 +6,7 @@
 
 namespace gui {
 
-// The widget set this executable is linked with; null, after saying why on stderr, when the
-// platform cannot start (no display, for one).
+// The widget set this executable is linked with; null, having said why, if it cannot start.
 std::unique_ptr<WidgetSet> CreatePlatformWidgetSet();
 
 }  // namespace gui

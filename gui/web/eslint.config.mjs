@@ -5,10 +5,10 @@ import js from '@eslint/js';
 import globals from 'globals';
 
 export default [
-  { ignores: ['node_modules/'] },
+  { ignores: ['gui/web/node_modules/'] },
   js.configs.recommended,
   {
-    files: ['widgetset.js'],
+    files: ['gui/web/widgetset.js'],
     languageOptions: {
       ecmaVersion: 2022,
       sourceType: 'script',
@@ -25,7 +25,7 @@ export default [
     },
   },
   {
-    files: ['page_guard.js', 'page_check.js', 'page_start.js', 'register_sw.js'],
+    files: ['gui/web/{page_guard,page_check,page_start,register_sw}.js'],
     languageOptions: {
       ecmaVersion: 5,
       sourceType: 'script',
@@ -34,11 +34,31 @@ export default [
     },
   },
   {
-    files: ['sw.js.in'],
+    // The contract runner's side of its page, in the tests.
+    files: ['tests/gui/web/contract.js'],
+    languageOptions: {
+      ecmaVersion: 2022,
+      sourceType: 'script',
+      globals: {
+        ...globals.browser,
+        mergeInto: 'readonly',
+        LibraryManager: 'readonly',
+        Module: 'readonly',
+        Asyncify: 'readonly',
+        UTF8ToString: 'readonly',
+        allocateUTF8: 'readonly',
+        HEAPU8: 'readonly',
+        HEAP32: 'readonly',
+        _malloc: 'readonly',
+      },
+    },
+  },
+  {
+    files: ['gui/web/sw.js.in'],
     languageOptions: { ecmaVersion: 2022, sourceType: 'script', globals: globals.serviceworker },
   },
   {
-    files: ['eslint.config.mjs'],
+    files: ['gui/web/eslint.config.mjs'],
     languageOptions: { ecmaVersion: 2022, sourceType: 'module' },
   },
 ];

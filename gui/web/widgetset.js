@@ -1,13 +1,13 @@
-// The page's side of the web widget set, an emscripten JavaScript library: helpers on
-// Module.gc, shared, and each widget set's windows and controls in Module.gc.sets under the
-// set's number, by the handles the C++ side gives them.
+// The page's side of the web widget set, an emscripten JavaScript library: on Module.widgetSet,
+// its helpers and each widget set's windows and controls (in `sets`, under the set's number),
+// by the handles the C++ side gives them.
 mergeInto(LibraryManager.library, {
   JsSetUp: function () {
-    if (Module.gc) return;
-    const gc = (Module.gc = { sets: new Map() });
-    gc.text = (text, length) => UTF8ToString(text, length);
+    if (Module.widgetSet) return;
+    const ws = (Module.widgetSet = { sets: new Map() });
+    ws.text = (text, length) => UTF8ToString(text, length);
     const colours = new Map();
-    gc.colour = (rgb) => {
+    ws.colour = (rgb) => {
       let css = colours.get(rgb);
       if (css === undefined) {
         css = '#' + rgb.toString(16).padStart(6, '0');
@@ -15,14 +15,14 @@ mergeInto(LibraryManager.library, {
       }
       return css;
     };
-    gc.window = (set, window) => gc.sets.get(set).windows.get(window);
-    gc.control = (set, control) => gc.sets.get(set).controls.get(control);
+    ws.window = (set, window) => ws.sets.get(set).windows.get(window);
+    ws.control = (set, control) => ws.sets.get(set).controls.get(control);
     // Where painting may show: the client area less every control's rectangle, one path
     // filled even-odd. Controls that overlap are left out as their union, cut into cells on
     // the grid of their edges, so that no point lies in two of its rectangles (where it did,
     // even-odd would make it paintable again). Made again only when a control moves or the
     // canvas is resized.
-    gc.clip = (w) => {
+    ws.clip = (w) => {
       if (!w.clip) {
         const rects = [...w.controls.values()].map((control) => control.bounds);
         const edges = (far) => [...new Set(rects.flatMap(far))].sort((a, b) => a - b);
@@ -49,7 +49,7 @@ mergeInto(LibraryManager.library, {
       }
       return w.clip;
     };
-    gc.place = (control, left, top, width, height) => {
+    ws.place = (control, left, top, width, height) => {
       const w = control.window;
       control.bounds = [left, top, width, height];
       w.clip = null;
@@ -62,7 +62,7 @@ mergeInto(LibraryManager.library, {
     };
     // One canvas pixel per device pixel it covers: `width` x `height`. What lies inside the new
     // size stays; what the window no longer covers is forgotten, as on the desktop.
-    gc.fit = (w, width, height) => {
+    ws.fit = (w, width, height) => {
       const canvas = w.canvas;
       if (canvas.width === width && canvas.height === height) return;
       let kept = null;
@@ -82,19 +82,19 @@ mergeInto(LibraryManager.library, {
     // window's canvas covers nothing and is left as it is. The canvas sits at the page's
     // origin, so its device pixels are its CSS size times the ratio, rounded: where the
     // controls are placed.
-    gc.watchSize = (w) => {
+    ws.watchSize = (w) => {
       const observer = new ResizeObserver((entries) => {
         const size = entries[entries.length - 1].contentRect;
         const width = Math.round(size.width * w.dpr);
         const height = Math.round(size.height * w.dpr);
-        if (width > 0 && height > 0) gc.fit(w, width, height);
+        if (width > 0 && height > 0) ws.fit(w, width, height);
       });
       observer.observe(w.canvas);
       w.observer = observer;
     };
-    gc.blank = (w) => w.ctx.clearRect(0, 0, w.canvas.width, w.canvas.height);
-    gc.remove = (set, window) => {
-      const s = gc.sets.get(set);
+    ws.blank = (w) => w.ctx.clearRect(0, 0, w.canvas.width, w.canvas.height);
+    ws.remove = (set, window) => {
+      const s = ws.sets.get(set);
       const w = s.windows.get(window);
       w.controls.forEach((control, handle) => s.controls.delete(handle));
       w.observer.disconnect();
@@ -104,18 +104,18 @@ mergeInto(LibraryManager.library, {
     // Shown again after the page was hidden, the window has repainted itself: blank.
     document.addEventListener('visibilitychange', () => {
       if (document.visibilityState !== 'visible') return;
-      gc.sets.forEach((s) => s.windows.forEach((w) => gc.blank(w)));
+      ws.sets.forEach((s) => s.windows.forEach((w) => ws.blank(w)));
     });
   },
 
   JsNewSet: function (set) {
-    Module.gc.sets.set(set, { windows: new Map(), controls: new Map() });
+    Module.widgetSet.sets.set(set, { windows: new Map(), controls: new Map() });
   },
 
   JsDeleteSet: function (set) {
-    const gc = Module.gc;
-    [...gc.sets.get(set).windows.keys()].forEach((window) => gc.remove(set, window));
-    gc.sets.delete(set);
+    const ws = Module.widgetSet;
+    [...ws.sets.get(set).windows.keys()].forEach((window) => ws.remove(set, window));
+    ws.sets.delete(set);
   },
 
   JsDevicePixelRatio: function () {
@@ -127,8 +127,8 @@ mergeInto(LibraryManager.library, {
   },
 
   JsNewWindow: function (set, window, caption, length, colour) {
-    const gc = Module.gc;
-    const name = gc.text(caption, length);
+    const ws = Module.widgetSet;
+    const name = ws.text(caption, length);
     const main = document.createElement('main');
     main.setAttribute('aria-label', name);
     // Clipped, not hidden: a hidden overflow still scrolls to bring a focused control into view,
@@ -136,7 +136,7 @@ mergeInto(LibraryManager.library, {
     main.style.cssText =
       'position:fixed;left:0;top:0;right:0;bottom:0;overflow:clip;' +
       'background:' +
-      gc.colour(colour);
+      ws.colour(colour);
     main.hidden = true;
     const canvas = document.createElement('canvas');
     canvas.style.cssText = 'position:absolute;left:0;top:0;width:100%;height:100%';
@@ -154,8 +154,8 @@ mergeInto(LibraryManager.library, {
     // holds nothing to keep, and takes its pixels at its first paint.
     canvas.width = Math.round(innerWidth * w.dpr);
     canvas.height = Math.round(innerHeight * w.dpr);
-    gc.watchSize(w);
-    gc.sets.get(set).windows.set(window, w);
+    ws.watchSize(w);
+    ws.sets.get(set).windows.set(window, w);
     document.title = name;
   },
 
@@ -174,17 +174,17 @@ mergeInto(LibraryManager.library, {
     name,
     nameLength
   ) {
-    const gc = Module.gc;
-    const w = gc.window(set, window);
+    const ws = Module.widgetSet;
+    const w = ws.window(set, window);
     const element = document.createElement(edit ? 'input' : 'button');
     element.type = edit ? 'text' : 'button';
     if (edit) {
-      element.value = gc.text(text, length);
+      element.value = ws.text(text, length);
     } else {
-      element.textContent = gc.text(text, length);
+      element.textContent = ws.text(text, length);
       element.addEventListener('click', () => _gridcollect_clicked(set, handle));
     }
-    if (nameLength > 0) element.setAttribute('aria-label', gc.text(name, nameLength));
+    if (nameLength > 0) element.setAttribute('aria-label', ws.text(name, nameLength));
     Object.assign(element.style, {
       position: 'absolute',
       boxSizing: 'border-box',
@@ -192,16 +192,16 @@ mergeInto(LibraryManager.library, {
       fontSize: fontPixels / w.dpr + 'px',
     });
     const control = { element, window: w };
-    gc.place(control, left, top, width, height);
-    gc.sets.get(set).controls.set(handle, control);
+    ws.place(control, left, top, width, height);
+    ws.sets.get(set).controls.set(handle, control);
     w.controls.set(handle, control);
     w.main.appendChild(element);
   },
 
   JsShowWindow: function (set, window, shown) {
-    const w = Module.gc.window(set, window);
+    const w = Module.widgetSet.window(set, window);
     // Shown again, a window has repainted itself: blank, as on the desktop.
-    if (shown && w.main.hidden) Module.gc.blank(w);
+    if (shown && w.main.hidden) Module.widgetSet.blank(w);
     w.main.hidden = !shown;
     // The focus starts on the first control, as in a dialog, and shows there from the start
     // (Firefox shows it on a control focused by a script only when asked).
@@ -211,18 +211,18 @@ mergeInto(LibraryManager.library, {
   },
 
   JsDeleteWindow: function (set, window) {
-    Module.gc.remove(set, window);
+    Module.widgetSet.remove(set, window);
   },
 
   JsSetWindowCaption: function (set, window, caption, length) {
-    const name = Module.gc.text(caption, length);
-    Module.gc.window(set, window).main.setAttribute('aria-label', name);
+    const name = Module.widgetSet.text(caption, length);
+    Module.widgetSet.window(set, window).main.setAttribute('aria-label', name);
     document.title = name;
   },
 
   JsSetControlText: function (set, control, text, length) {
-    const element = Module.gc.control(set, control).element;
-    const value = Module.gc.text(text, length);
+    const element = Module.widgetSet.control(set, control).element;
+    const value = Module.widgetSet.text(text, length);
     if (element.tagName === 'INPUT') {
       element.value = value;
     } else {
@@ -231,14 +231,14 @@ mergeInto(LibraryManager.library, {
   },
 
   JsSetControlBounds: function (set, control, left, top, width, height) {
-    Module.gc.place(Module.gc.control(set, control), left, top, width, height);
+    Module.widgetSet.place(Module.widgetSet.control(set, control), left, top, width, height);
   },
 
   // Opaque text: the character box in the brush colour, then the glyphs, clipped to the
   // client area and kept off every control's rectangle.
   JsPaintText: function (set, window, x, y, text, length, pixels, ink, brush) {
-    const gc = Module.gc;
-    const w = gc.window(set, window);
+    const ws = Module.widgetSet;
+    const w = ws.window(set, window);
     const ctx = w.ctx;
     if (w.font !== pixels) {
       ctx.font = pixels + 'px sans-serif';
@@ -246,7 +246,7 @@ mergeInto(LibraryManager.library, {
       w.measured = null;
     }
     // The text's box, measured once for the font selected.
-    const value = gc.text(text, length);
+    const value = ws.text(text, length);
     if (!w.measured || w.measured.value !== value) {
       const m = ctx.measureText(value);
       const ascent = Math.round(m.fontBoundingBoxAscent);
@@ -259,20 +259,20 @@ mergeInto(LibraryManager.library, {
     }
     const { ascent, width, height } = w.measured;
     ctx.save();
-    ctx.clip(gc.clip(w), 'evenodd');
-    ctx.fillStyle = gc.colour(brush);
+    ctx.clip(ws.clip(w), 'evenodd');
+    ctx.fillStyle = ws.colour(brush);
     ctx.fillRect(x, y, width, height);
-    ctx.fillStyle = gc.colour(ink);
+    ctx.fillStyle = ws.colour(ink);
     ctx.fillText(value, x, y + ascent);
     ctx.restore();
   },
 
   JsRefreshWindow: function (set, window) {
-    Module.gc.blank(Module.gc.window(set, window));
+    Module.widgetSet.blank(Module.widgetSet.window(set, window));
   },
 
   JsRefreshCanvas: function (set, window) {
-    Module.gc.window(set, window).font = 0;
+    Module.widgetSet.window(set, window).font = 0;
   },
 
   // The message shown in the page, over it, until the user presses OK.
@@ -290,7 +290,7 @@ mergeInto(LibraryManager.library, {
       dialog.append(text, ok);
       document.body.appendChild(dialog);
     }
-    dialog.querySelector('p').textContent = Module.gc.text(message, length);
+    dialog.querySelector('p').textContent = Module.widgetSet.text(message, length);
     if (!dialog.open) dialog.showModal();
   },
 });

@@ -1,7 +1,7 @@
-"""The web set's JavaScript as `npm test` in gui/web/ checks it (ESLint, then Prettier): the
-sources pass, and a copy of them fails where a page script uses what only newer browsers
-read, where the script that registers the service worker has a syntax error, and where a
-file is not as Prettier writes it.
+"""The web set's JavaScript, and the contract runner's, as `npm test` in gui/web/ checks it
+(ESLint, then Prettier): the sources pass, and a copy of them fails where a page script uses
+what only newer browsers read, where the script that registers the service worker or the
+contract runner's has a syntax error, and where a file is not as Prettier writes it.
 
     test_lint.py SOURCE_DIR
 """
@@ -13,7 +13,9 @@ import sys
 import tempfile
 import unittest
 
-WEB = os.path.join(os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "."), "gui", "web")
+SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else ".")
+WEB = os.path.join(SOURCE, "gui", "web")
+RUNNER = os.path.join(SOURCE, "tests", "gui", "web", "contract.js")
 
 
 def npm_test(folder):
@@ -32,13 +34,16 @@ class LintTest(unittest.TestCase):
             ("page_guard.js", "var late = () => 1;\n", "Parsing error"),
             ("page_start.js", "let later = 1;\n", "Parsing error"),
             ("register_sw.js", "if (\n", "Parsing error"),
+            ("../../tests/gui/web/contract.js", "if (\n", "Parsing error"),
             ("widgetset.js", "\n\n\n", "Code style issues"),
         ]
         for name, planted, said in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
-                folder = os.path.join(tmp, "web")
+                folder = os.path.join(tmp, "gui", "web")
                 shutil.copytree(WEB, folder, ignore=shutil.ignore_patterns("node_modules"))
                 os.symlink(os.path.join(WEB, "node_modules"), os.path.join(folder, "node_modules"))
+                os.makedirs(os.path.join(tmp, "tests", "gui", "web"))
+                shutil.copy(RUNNER, os.path.join(tmp, "tests", "gui", "web"))
                 with open(os.path.join(folder, name), "a") as f:
                     f.write(planted)
                 done = npm_test(folder)

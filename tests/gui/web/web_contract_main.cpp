@@ -15,111 +15,27 @@
 #include "tests/gui/widgetset_contract.h"
 #include "tests/support/form1_bounds.h"
 
+// The page's side, in contract.js.
+extern "C" {
+void JsSetUpBridge();
+void JsAsk(const char* kind, int width, int height);
+std::uint8_t* JsShotPixels(int* width, int* height);
+void JsSettle();
+void JsGeometry(std::uint32_t set, std::uint32_t control, int* bounds);
+char* JsText(std::uint32_t set, std::uint32_t control);
+int JsPaintedPixels(std::uint32_t set, std::uint32_t window, int left, int top, int width,
+                    int height);
+void JsClick(std::uint32_t set, std::uint32_t control);
+char* JsTitle();
+int JsFillsTheViewport(std::uint32_t set, std::uint32_t window);
+void JsWatchForMessageBox();
+char* JsMessageBoxText();
+double JsPageClock();
+void JsDone(int result);
+}
+
 namespace gui::contract {
 namespace {
-
-// The driver's side of the page, in JavaScript (which clang-format would mangle): a request
-// it serves, and what the suite prints.
-// clang-format off
-EM_JS(void, JsSetUpBridge, (), {
-  const t = Module.test = {output: [], request: null, done: null, boxText: null};
-  for (const name of ["log", "error"]) {
-    const original = console[name].bind(console);
-    console[name] = (text) => { t.output.push(String(text)); original(text); };
-  }
-  // Reads and closes the page's error message once it shows.
-  setInterval(() => {
-    const dialog = document.getElementById("gridcollect-error");
-    if (t.watchBox && dialog && dialog.open) {
-      t.boxText = dialog.querySelector("p").textContent;
-      t.watchBox = false;
-      dialog.close();
-    }
-  }, 10);
-});
-
-EM_ASYNC_JS(void, JsAsk, (const char* kind, int width, int height), {
-  const t = Module.test;
-  const request = {kind: UTF8ToString(kind)};
-  if (width > 0) request.size = [width, height];
-  await new Promise((resolve) => {
-    t.answer = (answer) => { t.request = null; t.answered = answer; resolve(); };
-    t.request = request;
-  });
-});
-
-// The screenshot the driver gave (a PNG, base64), decoded into malloc'ed RGBA pixels.
-EM_ASYNC_JS(std::uint8_t*, JsShotPixels, (int* width, int* height), {
-  const image = new Image();
-  image.src = "data:image/png;base64," + Module.test.answered;
-  await image.decode();
-  const canvas = document.createElement("canvas");
-  canvas.width = image.naturalWidth;
-  canvas.height = image.naturalHeight;
-  const ctx = canvas.getContext("2d");
-  ctx.drawImage(image, 0, 0);
-  const rgba = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
-  const pixels = _malloc(rgba.length);
-  HEAPU8.set(rgba, pixels);
-  HEAP32[width >> 2] = canvas.width;
-  HEAP32[height >> 2] = canvas.height;
-  return pixels;
-});
-
-EM_ASYNC_JS(void, JsSettle, (), {
-  await new Promise((resolve) => requestAnimationFrame(resolve));
-});
-
-// Client pixels of a control: its box on the page, in device pixels.
-EM_JS(void, JsGeometry, (std::uint32_t set, std::uint32_t control, int* bounds), {
-  const r = Module.gc.control(set, control).element.getBoundingClientRect();
-  const dpr = window.devicePixelRatio || 1;
-  [r.left, r.top, r.width, r.height].forEach((v, i) => {
-    HEAP32[(bounds >> 2) + i] = Math.round(v * dpr);
-  });
-});
-
-EM_JS(char*, JsText, (std::uint32_t set, std::uint32_t control), {
-  const e = Module.gc.control(set, control).element;
-  return allocateUTF8(e.tagName === "INPUT" ? e.value : e.textContent);
-});
-
-// How many pixels of the window's canvas in the rectangle have been painted (are not clear).
-EM_JS(int, JsPaintedPixels, (std::uint32_t set, std::uint32_t window, int left, int top,
-                             int width, int height), {
-  const data = Module.gc.window(set, window).ctx.getImageData(left, top, width, height).data;
-  let painted = 0;
-  for (let i = 3; i < data.length; i += 4) painted += data[i] !== 0;
-  return painted;
-});
-
-EM_JS(void, JsClick, (std::uint32_t set, std::uint32_t control), {
-  Module.gc.control(set, control).element.click();
-});
-
-EM_JS(char*, JsTitle, (), { return allocateUTF8(document.title); });
-
-EM_JS(int, JsFillsTheViewport, (std::uint32_t set, std::uint32_t window), {
-  // The viewport's size in CSS pixels is rounded; the window's is the device pixels it covers.
-  const r = Module.gc.window(set, window).main.getBoundingClientRect();
-  return r.left === 0 && r.top === 0 && Math.abs(r.width - innerWidth) < 1 &&
-         Math.abs(r.height - innerHeight) < 1;
-});
-
-EM_JS(void, JsWatchForMessageBox, (), {
-  Module.test.boxText = null;
-  Module.test.watchBox = true;
-});
-
-EM_JS(char*, JsMessageBoxText, (), {
-  return Module.test.boxText === null ? 0 : allocateUTF8(Module.test.boxText);
-});
-
-// The wall clock's time since the page's origin, which the widget set does not read.
-EM_JS(double, JsPageClock, (), { return Date.now() - performance.timeOrigin; });
-
-EM_JS(void, JsDone, (int result), { Module.test.done = result; });
-// clang-format on
 
 std::string Taken(char* text) {
   std::string s = text != nullptr ? text : "";
@@ -319,8 +235,8 @@ ContractBackend& Backend() {
 }  // namespace gui::contract
 
 int main(int argc, char** argv) {
-  gui::contract::JsSetUpBridge();
+  JsSetUpBridge();
   testing::InitGoogleTest(&argc, argv);
-  gui::contract::JsDone(RUN_ALL_TESTS());
+  JsDone(RUN_ALL_TESTS());
   return 0;
 }
