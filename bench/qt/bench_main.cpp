@@ -35,10 +35,10 @@
 #include "game/field.h"
 #include "gui/application.h"
 #include "gui/layout.h"
+#include "gui/qt/offscreen.h"
 #include "gui/qt/qt_widgetset.h"
 #include "gui/qt/window.h"
 #include "gui/recording/recording_widgetset.h"
-#include "tests/gui/qt/offscreen.h"
 
 namespace {
 // The blocks the program asks of the C library through malloc, calloc and realloc, which
@@ -266,8 +266,8 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  std::optional<tests::OffscreenScreen> offscreen;
-  std::optional<tests::RuntimeFolder> runtime;
+  std::optional<gui::qt::OffscreenScreen> offscreen;
+  std::optional<gui::qt::RuntimeFolder> runtime;
   if (!xcb) {
     offscreen.emplace("96");
   } else {

@@ -21,9 +21,9 @@
 #include "app/form1.h"
 #include "game/play.h"
 #include "gui/application.h"
+#include "gui/qt/offscreen.h"
 #include "gui/qt/qt_widgetset.h"
 #include "gui/scaling.h"
-#include "tests/gui/qt/offscreen.h"
 #include "tests/gui/qt/qt_probe.h"
 #include "tests/gui/widgetset_contract.h"
 #include "tests/support/program_state_test.h"
@@ -353,6 +353,6 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg.rfind("--ppi=", 0) == 0) ppi = arg.substr(6);
   }
-  const tests::OffscreenScreen screen(ppi);
+  const gui::qt::OffscreenScreen screen(ppi);
   return RUN_ALL_TESTS();
 }

@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <string>
 
-namespace tests {
+namespace gui::qt {
 
-// A private runtime folder for this process (XDG_RUNTIME_DIR, which quiets Qt), removed
-// when this goes.
+// A private runtime folder for this process (XDG_RUNTIME_DIR, which quiets Qt), while it lasts.
 class RuntimeFolder {
  public:
   RuntimeFolder();
@@ -20,8 +19,7 @@ class RuntimeFolder {
   std::filesystem::path dir_;
 };
 
-// Qt's offscreen platform with one 1920 x 1080 screen at `ppi` pixels per inch, for this
-// process: set up before the QApplication is made.
+// Qt's offscreen platform with one 1920 x 1080 screen at `ppi`: made before the QApplication.
 class OffscreenScreen {
  public:
   explicit OffscreenScreen(const std::string& ppi);
@@ -30,4 +28,4 @@ class OffscreenScreen {
   RuntimeFolder runtime_;
 };
 
-}  // namespace tests
+}  // namespace gui::qt

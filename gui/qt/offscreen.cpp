@@ -1,4 +1,4 @@
-#include "tests/gui/qt/offscreen.h"
+#include "gui/qt/offscreen.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace tests {
+namespace gui::qt {
 
 RuntimeFolder::RuntimeFolder()
     : dir_(std::filesystem::temp_directory_path() /
@@ -28,4 +28,4 @@ OffscreenScreen::OffscreenScreen(const std::string& ppi) {
   setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
 }
 
-}  // namespace tests
+}  // namespace gui::qt
