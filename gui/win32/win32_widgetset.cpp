@@ -204,6 +204,15 @@ class Win32WidgetSet::Window {
       case WM_PAINT:
         OnPaint();
         return 0;
+      // Shown again, or restored from minimised: the window repaints itself whole, as Windows
+      // does (Wine, loaded, can show its last picture instead).
+      case WM_SHOWWINDOW:
+        if (wp) InvalidateRect(hwnd_, nullptr, TRUE);
+        break;
+      case WM_SIZE:
+        if (iconic_ && wp != SIZE_MINIMIZED) InvalidateRect(hwnd_, nullptr, TRUE);
+        iconic_ = wp == SIZE_MINIMIZED;
+        break;
       case WM_CLOSE:  // reported; the class library decides
         if (events_ != nullptr) events_->CloseRequested(handle_);
         return 0;
@@ -255,6 +264,7 @@ class Win32WidgetSet::Window {
   }
 
   HWND hwnd_ = nullptr;
+  bool iconic_ = false;
   WindowHandle handle_;
   WidgetEvents* events_;
   WindowState state_;

@@ -410,11 +410,16 @@ TEST_F(WidgetSetContract, OverlappingControlsBothHideWhatIsPaintedUnderThem) {
   // Painted once far from the buttons first: a browser's canvas takes its pixels at its first
   // paint, and the controls over it can come out a level lighter or darker once it has them.
   Widgets().PaintText(window, 300, 250, " ", Font12(clBlue), kRed);
-  // Shown: the field white, the first button drawn.
+  // Shown: the field white, both buttons drawn, and the picture settled (twice alike).
+  Pixels last;
   const Pixels before = GrabWhen(
       [&](const Pixels& p) {
-        return p.width >= 400 && p.height >= 300 && p.At(20, 20) == clWhite &&
-               p.At(first.left + 10, first.top + 3) != clWhite && p.At(301, 251) == kRed;
+        const bool settled = p == last;
+        last = p;
+        return settled && p.width >= 400 && p.height >= 300 && p.At(20, 20) == clWhite &&
+               p.At(first.left + 10, first.top + 3) != clWhite &&
+               p.At(second.left + second.width - 10, second.top + second.height - 3) != clWhite &&
+               p.At(301, 251) == kRed;
       },
       window);
   const std::string spaces(40, ' ');
