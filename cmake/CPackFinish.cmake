@@ -1,12 +1,9 @@
-# Run by CPack on the .deb it made. The three members of the package's ar archive carry the
-# modes of the files CPack wrote them from, which follow the builder's umask (0600 under
-# umask 077): each member's mode field is set to 0644, and the .deb itself is made 0644.
+# Run by CPack on the .deb: its members and itself 0644, whatever the builder's umask.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   file(SIZE "${deb}" size)
   set(offset 8)  # after "!<arch>\n"
   while(offset LESS size)
-    # A member's 60-byte header: name (16), time (12), owner (6), group (6), mode (8),
-    # size (10), "`\n"; the data follows, padded to an even length.
+    # A member's 60-byte header has its mode at 40 and its size at 48; its data is padded to even.
     file(READ "${deb}" header OFFSET ${offset} LIMIT 60)
     string(SUBSTRING "${header}" 48 10 member_size)
     string(STRIP "${member_size}" member_size)

@@ -1,8 +1,4 @@
-# The Debian package (GRIDCOLLECT_PACKAGE=ON, the "package" preset): the program built with
-# Debian's hardening flags, installed under /usr with the binary in /usr/games, and CPack's
-# DEB generator configured for a lintian-clean gridcollect_<version>_amd64.deb. Builds are
-# reproducible: SOURCE_DATE_EPOCH is the release's date (cmake/Release.cmake), and no build
-# path is recorded.
+# The Debian package (the "package" preset): hardened, under /usr, lintian-clean, reproducible.
 
 set(ENV{SOURCE_DATE_EPOCH} "${GRIDCOLLECT_SOURCE_DATE_EPOCH}")
 
@@ -31,8 +27,7 @@ check_pie_supported()
 
 set(GRIDCOLLECT_BINDIR games CACHE STRING "Where the executable is installed" FORCE)
 
-# What Debian wants beside the program: the copyright and the changelog, compressed without
-# a name or a time (gzip -n) so that the package is reproducible.
+# What Debian wants beside the program: the copyright and the changelog.
 set(doc "${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME}")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/copyright" DESTINATION "${doc}")
 gzip_for_install("${PROJECT_SOURCE_DIR}/packaging/debian/changelog" "${doc}")

@@ -1,7 +1,4 @@
-# Turns a file into a C++ source that defines `std::string_view NS::SYMBOL` holding the
-# file's bytes, and a header HEADER (an include path, such as "app/form1_layout.h") that
-# declares it, so data such as a stored window layout is compiled into the executable
-# instead of being read from disk at run time. Targets that link `target` find the header.
+# Compiles a file into `target` as `std::string_view NS::SYMBOL`, declared in HEADER.
 function(embed_text target input ns symbol header)
   set(src "${CMAKE_CURRENT_SOURCE_DIR}/${input}")
   get_filename_component(stem "${input}" NAME)

@@ -1,5 +1,4 @@
-# Run with -P: writes OUTPUT, a C++ source defining NAMESPACE::SYMBOL from the bytes of INPUT,
-# and HEADER (included as INCLUDE), which declares it.
+# Run with -P: OUTPUT defines NAMESPACE::SYMBOL from INPUT's bytes; HEADER declares it.
 file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" hexlen)
 math(EXPR size "${hexlen} / 2")

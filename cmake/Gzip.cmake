@@ -1,5 +1,4 @@
-# Installs `source` compressed (NAME.gz) into `destination`, made at build time with gzip -9n:
-# no file name or time inside, so the result depends on the contents alone.
+# Installs `source` as NAME.gz into `destination`, with no name or time inside (gzip -9n).
 function(gzip_for_install source destination)
   get_filename_component(name "${source}" NAME)
   set(zipped "${CMAKE_BINARY_DIR}/gzipped/${name}.gz")

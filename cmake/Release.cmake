@@ -1,8 +1,5 @@
-# The release this source makes: its version, project(VERSION), and its date, that of the
-# Debian changelog's newest entry, which must be for that version (README: making a release).
-# GRIDCOLLECT_RELEASE_DATE (YYYY-MM-DD) dates the manual page and the metainfo, and
-# GRIDCOLLECT_SOURCE_DATE_EPOCH, the same time unless SOURCE_DATE_EPOCH says another, stamps
-# every file of the packages, so that two builds of one source make the same bytes.
+# The release: project(VERSION), dated by the Debian changelog's newest entry, which must be
+# for it; GRIDCOLLECT_RELEASE_DATE and GRIDCOLLECT_SOURCE_DATE_EPOCH follow from that date.
 set(GRIDCOLLECT_CHANGELOG "${PROJECT_SOURCE_DIR}/packaging/debian/changelog" CACHE FILEPATH
     "The Debian changelog, whose newest entry is the release")
 set(changelog "${GRIDCOLLECT_CHANGELOG}")

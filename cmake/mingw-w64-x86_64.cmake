@@ -1,10 +1,8 @@
-# Cross-builds the Windows program with Debian's mingw-w64 (g++-mingw-w64-x86-64-win32):
-#   cmake --preset windows
+# Cross-builds the Windows program with Debian's mingw-w64 (cmake --preset windows).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-# The win32 thread model: the program starts no thread, and the posix model's libstdc++
-# would link in winpthreads (about 26 KB) for its exception handling. googletest needs the
-# posix model's std::mutex: the contract's runner is built with GRIDCOLLECT_MINGW_THREADS=posix.
+# The win32 thread model, without winpthreads; googletest needs the posix one's std::mutex,
+# so the contract's runner is built with GRIDCOLLECT_MINGW_THREADS=posix.
 set(GRIDCOLLECT_MINGW_THREADS win32 CACHE STRING "mingw-w64 thread model: win32 or posix")
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-${GRIDCOLLECT_MINGW_THREADS})
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-${GRIDCOLLECT_MINGW_THREADS})
@@ -14,15 +12,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# One self-contained .exe: the C and C++ runtimes linked in. MinSizeRel builds (the windows
-# preset's) are optimised for size (-Oz) and at link time, keep only the functions they
-# reach, and are stripped; no time stamp goes into the PE header, so that two builds of one
-# commit are the same. No -fdata-sections: with it this GCC puts zero-initialised data in
-# .data, in the file (the field's 2 KB grid).
+# One self-contained .exe, built for size and stripped, with no time stamp; no -fdata-sections,
+# with which this GCC puts zero-initialised data (the field's grid) in the file.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# -flto-partition=none: this mingw GCC 12, with -Os and link-time optimisation together,
-# crashes (internal compiler error in binds_to_current_def_p, in dead-store elimination) on
-# functions whose symbols another LTO partition holds; optimised as one partition, it does not.
+# One LTO partition: with several, this mingw GCC 12 crashes in binds_to_current_def_p.
 set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -DNDEBUG -ffunction-sections" CACHE STRING "")
 set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG -ffunction-sections" CACHE STRING "")
 set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT

@@ -25,8 +25,7 @@ void ClearCell(std::int32_t column, std::int32_t row) {
 }
 
 namespace {
-// 15 × any 32-bit cell fits in 64 bits; narrowed to int on the same side of the window. The
-// canvas keeps it within what a widget set can draw.
+// 15 × any 32-bit cell fits in 64 bits; the canvas clamps it to what a widget set draws.
 int CellToPixel(std::int32_t cell) {
   const std::int64_t pixel = std::int64_t{kCellPixels} * cell;
   return static_cast<int>(std::clamp<std::int64_t>(pixel, std::numeric_limits<int>::min(),

@@ -12,8 +12,7 @@ inline constexpr int kRows = 26;
 inline constexpr int kCellPixels = 15;  // raw pixels: cells do not follow the screen's DPI
 inline constexpr std::string_view kGlyph = "#";
 
-// The field state for the whole run; zero when the program starts.
-// poz[column][row] is true where an item lies that the marker has not stepped on yet.
+// The field state for the whole run: poz[column][row] is true where an item still lies.
 extern bool poz[kColumns][kRows];
 extern std::int32_t x;        // marker's column
 extern std::int32_t y;        // marker's row
@@ -27,8 +26,7 @@ bool ItemAt(std::int32_t column, std::int32_t row);
 // Does nothing for cells outside the grid.
 void ClearCell(std::int32_t column, std::int32_t row);
 
-// Paints the glyph in `color` at cell (column, row), i.e. at pixel (15·column, 15·row),
-// for any cell, inside the grid or not.
+// Paints the glyph in `color` at pixel (15·column, 15·row), for any cell, in the grid or not.
 void PaintCell(gui::TCanvas& canvas, gui::TColor color, std::int32_t column, std::int32_t row);
 
 }  // namespace game

@@ -22,14 +22,12 @@ std::int32_t RandomBelow(Generator& random, std::uint32_t n) {
   return static_cast<std::int32_t>((std::uint64_t{random()} * n) >> 32);
 }
 
-// "start": wipes the window and the grid, scatters the items (seeded from `tick`) and paints
-// the marker at its start cell; the tally stays.
+// "start": wipes the window and the grid, scatters the items from `tick`, paints the marker.
 void StartGame(gui::TForm& form, std::uint32_t tick);
 
 enum class Direction { Up, Left, Right, Down };
 
-// A direction button: moves the marker one cell, collects an item there, shows the tally in
-// `tally`, paints the marker and wipes the cell it came from.
+// A direction button: moves the marker, collects, shows the tally, paints and wipes.
 void Step(Direction direction, gui::TCanvas& canvas, gui::TEdit& tally);
 
 }  // namespace game

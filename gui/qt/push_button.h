@@ -6,8 +6,7 @@
 
 namespace gui::qt {
 
-// A push button that reports its presses by handle; focused, Enter presses it as Space does,
-// as on other desktops (outside a dialog, Qt's own button takes only Space).
+// A push button that reports its presses by handle; Enter presses it too, as Space does.
 class PushButton : public QPushButton {
  public:
   PushButton(const QString& text, QWidget* parent, ControlHandle handle, WidgetEvents* events);

@@ -101,9 +101,7 @@ std::string WhyThePlatformFailed(const std::string& fatal) {
   return prefix + fatal.substr(0, fatal.find('\n'));
 }
 
-// Qt ends the process with abort() when it cannot start its platform, after advice that
-// does not fit here. While it starts, its messages are held back; a fatal one ends the
-// process with exit code 1 and what went wrong.
+// Qt's messages held back while it starts: a fatal one ends the process with code 1, said plainly.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type != QtFatalMsg) {
     startupMessages.push_back(message.toStdString());
@@ -163,8 +161,7 @@ std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
     return nullptr;
   }
   auto widgets = std::make_unique<QtWidgetSet>();
-  // Qt paints nothing on a display of fewer colours (an 8-bit palette): the window would stay
-  // black.
+  // Qt paints nothing on a display of fewer colours: the window would stay black.
   constexpr int kLeastDepth = 15;
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen->depth() < kLeastDepth) {
@@ -179,8 +176,7 @@ std::unique_ptr<WidgetSet> CreatePlatformWidgetSet() {
 
 QtWidgetSet::QtWidgetSet() {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  // With a Wayland display and no X display, and no platform named, the desktop is Wayland:
-  // Qt would try X11 first and fail.
+  // With a Wayland display alone the desktop is Wayland: Qt would try X11 first and fail.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "wayland");
@@ -313,9 +309,7 @@ namespace {
 // Set while the message loop runs; what to say if the process ends from inside it.
 std::atomic<const char*> endedInLoopMessage = nullptr;
 
-// Qt's platform plugins end the process with exit() from inside the loop when the display
-// connection breaks. Nothing of ours may run after that: no window or application object is
-// freed while the loop is still on the stack.
+// Qt exits from inside the loop when the display is lost: nothing of ours is freed after that.
 void EndedFromInsideTheLoop() {
   if (const char* message = endedInLoopMessage.load()) {
     std::fputs(message, stderr);

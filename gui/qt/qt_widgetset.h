@@ -15,8 +15,7 @@ namespace qt {
 class Window;
 }
 
-// The Qt 6 widget set, with Qt's own high-DPI scaling off: the class library scales to
-// N = logical DPI x device pixel ratio itself, in device pixels.
+// The Qt 6 widget set, in device pixels: Qt's own high-DPI scaling is off.
 class QtWidgetSet : public WidgetSet {
  public:
   QtWidgetSet();

@@ -82,8 +82,7 @@ QRect Window::ToDevice(const QRect& logical) const {
 }
 
 QRect Window::Covering(const QRect& device) const {
-  // In whole numbers: each repaint comes here, and libm's floor and ceil would be its only
-  // calls into libm.
+  // In whole numbers: libm's floor and ceil would be the program's only calls into libm.
   const auto down = [this](int v) { return v >= 0 ? v / scale_ : -((scale_ - 1 - v) / scale_); };
   const auto up = [this](int v) { return v >= 0 ? (v + scale_ - 1) / scale_ : -(-v / scale_); };
   const int left = down(device.left());
@@ -93,16 +92,14 @@ QRect Window::Covering(const QRect& device) const {
 }
 
 void Window::ShowWindow() {
-  // Once for each native window, which keeps the icon while hidden and shown again; asked
-  // without making one, which only X11 needs before the window shows.
+  // Once for each native window, which keeps the icon while hidden and shown again.
   if (internalWinId() == 0 || internalWinId() != iconGiven_) {
     GiveProgramIcon(*this);
     iconGiven_ = internalWinId();
   }
   switch (state_) {
     case WindowState::Maximized: {
-      // With no window manager to maximise and focus it (a kiosk, a bare X server), the
-      // window covers its screen's available area and takes the keyboard focus itself.
+      // With no window manager (a kiosk) the window covers its screen and takes the focus itself.
       const bool managed = WindowsAreManaged();
       if (!managed) setGeometry(screen()->availableGeometry());
       showMaximized();
@@ -180,8 +177,7 @@ QImage Window::StorePixels() {
   QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
   if (device == nullptr || device->devType() != QInternal::Image) return {};
   const auto& image = *static_cast<const QImage*>(device);
-  // A view of the store's pixels, one to each device pixel, made again when the store has
-  // new ones.
+  // A view of the store's pixels, made again when the store has new ones.
   if (storeView_.constBits() != image.constBits() || storeView_.size() != image.size() ||
       storeView_.bytesPerLine() != image.bytesPerLine() || storeView_.format() != image.format()) {
     storeView_ = QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
@@ -232,23 +228,23 @@ void Window::Blank() {
 }
 
 const QRegion& Window::UnderControls() {
-  seen_.clear();
+  rectsSeen_.clear();
   for (QObject* child : children()) {
     auto* control = qobject_cast<QWidget*>(child);
-    if (control != nullptr && control->isVisible()) seen_.push_back(ToDevice(control->geometry()));
+    if (control != nullptr && control->isVisible())
+      rectsSeen_.push_back(ToDevice(control->geometry()));
   }
   // Made again only when a control has moved, changed size, shown or hidden.
-  if (seen_ != controls_) {
-    controls_.swap(seen_);
-    under_ = QRegion();
-    for (const QRect& r : controls_) under_ |= r;
+  if (rectsSeen_ != controlRects_) {
+    controlRects_.swap(rectsSeen_);
+    controlRegion_ = QRegion();
+    for (const QRect& r : controlRects_) controlRegion_ |= r;
   }
-  return under_;
+  return controlRegion_;
 }
 
 namespace {
-// Whether `region` covers all of `r`: its rectangles do not overlap, so their parts inside `r`
-// add up to all of it.
+// Whether `region` covers all of `r`, counted on its rectangles, which do not overlap.
 bool Covers(const QRegion& region, const QRect& r) {
   qint64 covered = 0;
   for (const QRect& x : region) {
@@ -266,17 +262,16 @@ void Window::paintEvent(QPaintEvent* e) {
   const QRect exposed = ToDevice(e->rect());
   const QRegion& under = UnderControls();
   // The field under a control is never shown: where one no longer is, the background.
-  const bool moved = underlay_ != under;
+  const bool moved = blankedUnder_ != under;
   if (moved) {
-    for (const QRect& r : (underlay_ - under) & exposed) p.fillRect(r, background_);
+    for (const QRect& r : (blankedUnder_ - under) & exposed) p.fillRect(r, background_);
   }
   Compose(p, exposed, QImage());
-  // Where a control leaves its own pixels unpainted (rounded corners), the window's
-  // background shows, never the field under it.
+  // Under a control's unpainted corners the background shows, never the field.
   for (const QRect& r : under) {
     if (const QRect shown = r & exposed; !shown.isEmpty()) p.fillRect(shown, background_);
   }
-  if (moved) underlay_ = (underlay_ - exposed) | under;
+  if (moved) blankedUnder_ = (blankedUnder_ - exposed) | under;
 
   // What was painted here is now in the store.
   const QRegion& painted = e->region();
@@ -289,8 +284,7 @@ void Window::paintEvent(QPaintEvent* e) {
   }
 }
 
-// The store's pixels go with the old size: a copy of the field is kept until the window is
-// repainted at its new size, and what the window no longer covers is forgotten.
+// The store's pixels go with the old size: a copy of the field is kept until the next repaint.
 void Window::resizeEvent(QResizeEvent* e) {
   const QRect now = ToDevice(rect());
   const QRect before = ToDevice(QRect(QPoint(0, 0), e->oldSize()));
@@ -313,8 +307,7 @@ void Window::closeEvent(QCloseEvent* e) {
   if (events_ != nullptr) events_->CloseRequested(handle_);
 }
 
-// A window that becomes visible again (restored from minimised, mapped after being hidden)
-// is repainted from scratch by the window system: the field goes blank.
+// Visible again (restored, mapped after being hidden), the window is repainted blank.
 bool Window::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::Expose && watched == windowHandle()) {
     const bool exposed = windowHandle()->isExposed();

@@ -22,8 +22,8 @@ class QtWidgetSetProbe;
 
 namespace gui::qt {
 
-// A top-level window whose field stays in Qt's backing store until it is blanked; in device
-// pixels, `scale` to a logical one, and no larger than its screen's available area.
+// A top-level window whose field stays in Qt's backing store; in device pixels, `scale` a logical
+// one.
 class Window : public QWidget {
  public:
   Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowHandle handle,
@@ -46,8 +46,7 @@ class Window : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  // The font selected for painting, with the last text painted in it and that text's
-  // character box and ink relative to its top-left corner, all in device pixels.
+  // The font selected for painting, with the last text's shape, box and ink in device pixels.
   struct Selected {
     explicit Selected(const QFont& f) : font(f), metrics(f) {}
     QFont font;
@@ -59,23 +58,21 @@ class Window : public QWidget {
     QRect ink;
   };
 
-  // What Qt is asked to repaint for one painting, in device pixels, with what it shows
-  // there from then on.
+  // What Qt is asked to repaint for one painting, with what it shows there from then on.
   struct Patch {
     QRect at;
     QImage pixels;
   };
   static constexpr std::size_t kMostPatches = 64;
-  // Freed patches' images kept for the next paintings of their size, so that a step makes
-  // no image.
+  // Freed patches' images kept for the next paintings of their size.
   static constexpr std::size_t kMostSpares = 4;
 
   // The smallest logical rectangle that holds `device`.
   QRect Covering(const QRect& device) const;
   // The pixels of Qt's backing store, one to each device pixel; null before it has any.
   QImage StorePixels();
-  // Draws what the window shows inside `device`: the store's pixels (or, while they are
-  // stale, the background and the field kept from before a resize), then the patches.
+  // Draws what the window shows inside `device`: the store's pixels or the kept field, then
+  // patches.
   void Compose(QPainter& p, const QRect& device, const QImage& store) const;
   QImage SpareOrNew(const QSize& size);
   // Frees the patches for which `done(patch)` holds, keeping their images as spares.
@@ -93,14 +90,14 @@ class Window : public QWidget {
   QColor background_;
   std::vector<Patch> patches_;  // painted since the last repaint, in order
   std::vector<QImage> spare_;
-  QRegion underlay_;             // under the controls, as last painted
-  std::vector<QRect> controls_;  // the visible controls' rectangles, making up `under_`
-  std::vector<QRect> seen_;      // the same, as last looked at
-  QRegion under_;
-  bool storeStale_ = true;  // whether the store's pixels are not the field's
-  QImage storeView_;        // the store's pixels, as StorePixels() last saw them
-  QImage old_;              // the field before a resize, while the store's are stale
-  QRect oldArea_;           // what of `old_` every size since then covered
+  QRegion blankedUnder_;             // the background under the controls, as last painted
+  std::vector<QRect> controlRects_;  // the visible controls' rectangles, making controlRegion_
+  std::vector<QRect> rectsSeen_;     // the same, as last looked at (kept: no allocation)
+  QRegion controlRegion_;            // where the visible controls are
+  bool storeStale_ = true;           // whether the store's pixels are not the field's
+  QImage storeView_;                 // the store's pixels, as StorePixels() last saw them
+  QImage old_;                       // the field before a resize, while the store's are stale
+  QRect oldArea_;                    // what of `old_` every size since then covered
   std::optional<Selected> selected_;
   int fontSelections_ = 0;  // how often a font was selected for painting, for tests
   WindowState state_;

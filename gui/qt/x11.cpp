@@ -78,8 +78,7 @@ void GiveProgramIcon(QWidget& window) {
   if (inflateInit(&zs) != Z_OK) return;
   zs.next_in = const_cast<Bytef*>(icon.data() + 4);  // zlib's API is not const
   zs.avail_in = static_cast<uInt>(icon.size() - 4);
-  // Unpacked a piece at a time into `piece` and sent in whole 32-bit numbers, the first
-  // replacing what the window had, the rest appended, so that no copy of it is kept.
+  // Unpacked a piece at a time and sent as it comes, so that no copy of it is kept.
   std::array<std::uint32_t, 1024> piece;
   auto* bytes = reinterpret_cast<Bytef*>(piece.data());
   std::size_t held = 0;  // bytes of `piece` not sent yet

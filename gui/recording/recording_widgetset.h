@@ -10,8 +10,7 @@
 
 namespace gui {
 
-// A widget set with no display: it records every call made on it, in order, and lets tests
-// act as the user (click, type, close a window).
+// A widget set with no display: it records every call and lets tests act as the user.
 class RecordingWidgetSet : public WidgetSet {
  public:
   enum class Op {
@@ -52,13 +51,11 @@ class RecordingWidgetSet : public WidgetSet {
   double ppi = 96;
   std::uint32_t tick = 0;  // what TickCount() says
   std::vector<Call> calls;
-  // What exists: windows and controls by handle, each kind numbered from 0 in the order
-  // created; a deleted window leaves with its controls.
+  // What exists, by handle, numbered from 0 as made; a deleted window leaves with its controls.
   std::map<WindowHandle, WindowDesc> windows;
   std::map<ControlHandle, Control> controls;
 
-  // The user clicks a control (only a button answers) / types over an edit box's text /
-  // asks to close a window.
+  // The user clicks a control (a button answers), types over an edit box, closes a window.
   void Click(ControlHandle control);
   void Type(ControlHandle control, std::string text);
   void Close(WindowHandle window);

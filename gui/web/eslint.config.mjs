@@ -1,6 +1,4 @@
-// ESLint's rules for the web set's JavaScript: the widget set's emscripten library, the
-// page's own scripts (in ES5, which every browser reads, so that an old one can still say
-// what it lacks) and the web app's service worker.
+// ESLint's rules for the web set's JavaScript; the page's own scripts are ES5, read everywhere.
 import js from '@eslint/js';
 import globals from 'globals';
 
@@ -14,8 +12,7 @@ export default [
       sourceType: 'script',
       globals: {
         ...globals.browser,
-        // What emscripten gives a library: its merging, the module and its helpers, and
-        // the functions the C++ side exports.
+        // What emscripten gives a library, and what the C++ side exports.
         mergeInto: 'readonly',
         LibraryManager: 'readonly',
         Module: 'readonly',

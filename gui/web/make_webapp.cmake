@@ -1,8 +1,5 @@
 cmake_minimum_required(VERSION 3.25)
-# Run with -P: writes the installable web app into the folder DIR from PAGE (the one-file
-# page), which it links to the app's manifest and service worker: SOURCE's
-# manifest.webmanifest, register_sw.js, and sw.js.in after page_check.js, named after RELEASE
-# and the page's hash; and the icons in ICONS.
+# Run with -P: writes the web app into DIR from PAGE, SOURCE's files, RELEASE and ICONS.
 file(READ "${PAGE}" page)
 string(FIND "${page}" "</head>" head)
 if(head EQUAL -1)

@@ -1,6 +1,4 @@
-// What the page checks of itself before it starts the program, in the JavaScript every
-// browser reads, and the web app's service worker of a page before it keeps it: each of its
-// scripts against the CRC-32 the page was made with.
+// Each of a page's scripts against the CRC-32 it was made with, for it and the service worker.
 /* exported gridcollectIntact */
 
 var gridcollectCrcTable = [];
@@ -10,8 +8,7 @@ for (var n = 0; n < 256; ++n) {
   gridcollectCrcTable[n] = c;
 }
 
-// The CRC-32 of a text's UTF-16 code units, each low byte first: zlib's crc32 of
-// text.encode("utf-16-le").
+// zlib's CRC-32 of text.encode("utf-16-le").
 function gridcollectCrc(text) {
   var crc = -1;
   for (var i = 0; i < text.length; ++i) {

@@ -1,6 +1,4 @@
-// The page's first script, at the top of its <head>, in the JavaScript every browser reads:
-// it says in the page why the program does not run. A page cut short never reaches the script
-// that starts the program: that is told once the page has been read.
+// The page's first script: it tells a page cut short before the script that starts the program.
 function gridcollectSays(sentence) {
   var p = document.createElement('p');
   p.textContent = sentence;

@@ -1,12 +1,9 @@
-// The page's script after the program and its WebAssembly, after page_check.js, in the
-// JavaScript every browser reads: it starts the program where WebAssembly runs and the page
-// holds what it was made with.
+// Starts the program where WebAssembly runs and the page holds what it was made with.
 /* global gridcollectSays, gridcollectDamaged -- from page_guard.js */
 /* global gridcollectIntact -- from page_check.js */
 /* exported gridcollectStarting, Module -- read by page_guard.js and by the program */
 var gridcollectStarting = true;
-// The page's scripts as it holds them, by name: this one, the guard, the program and its
-// WebAssembly.
+// The page's scripts by name: this one, the guard, the program and its WebAssembly.
 function gridcollectScripts() {
   var texts = {};
   var scripts = document.querySelectorAll('script[id^="gridcollect-"]');
@@ -31,11 +28,8 @@ if (typeof WebAssembly !== 'object') {
     printErr: function (text) {
       console.error(text);
     },
-    // The WebAssembly, as the page holds it: base64, decoded by the browser where it has a
-    // decoder of its own (a loop over atob's text takes milliseconds more), then compiled and
-    // instantiated at once, so that the program has made its window by the page's first
-    // paint. Where it cannot be compiled, the page says whether the browser lacks
-    // WebAssembly's exceptions or the page is damaged.
+    // The WebAssembly decoded from base64, compiled and instantiated at once, so that the window
+    // is there by the first paint; where it does not compile, the browser lacks its exceptions.
     instantiateWasm: function (imports, receive) {
       var text = document.getElementById('gridcollect-wasm').text;
       var module;
@@ -65,8 +59,7 @@ if (typeof WebAssembly !== 'object') {
       return {};
     },
   };
-  // The least use of WebAssembly's exceptions as the program has them: a tag, and a function
-  // that throws it inside a try and catches it.
+  // The least use of WebAssembly's exceptions: a tag, thrown and caught.
   var exceptions = new Uint8Array([
     0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0, 0x0d, 3, 1, 0, 0, 0x0a, 0x0b,
     1, 9, 0, 6, 0x40, 8, 0, 7, 0, 0x0b, 0x0b,

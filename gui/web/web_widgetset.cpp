@@ -8,8 +8,7 @@
 
 #include "gui/platform/platform.h"
 
-// The page's side, in widgetset.js (an emscripten JavaScript library), by the number of the
-// widget set and the handles the C++ side gives its windows and controls.
+// The page's side, in widgetset.js, by the set's number and the handles given here.
 extern "C" {
 void JsSetUp();
 void JsNewSet(std::uint32_t set);

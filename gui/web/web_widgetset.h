@@ -8,8 +8,7 @@
 
 namespace gui {
 
-// The web widget set: a window is the page's <main>, a canvas of device pixels for the field
-// under the browser's own controls, placed in CSS pixels in TabOrder.
+// The web widget set: a window is the page's <main>, a canvas under the browser's controls.
 class WebWidgetSet : public WidgetSet {
  public:
   WebWidgetSet();
@@ -29,15 +28,13 @@ class WebWidgetSet : public WidgetSet {
                  TColor brush) override;
   void RefreshWindow(WindowHandle window) override;
   void RefreshCanvas(WindowHandle window) override;
-  // Hands control to the browser's event loop: does not return, and nothing is torn down
-  // while the page lives.
+  // Hands control to the browser's event loop: it does not return.
   void Run() override;
   // A page cannot end its own program; closing its tab does.
   void Quit() override {}
   void ReportError(std::string_view message, std::optional<WindowHandle> owner) override;
 
-  // A button of this set pressed in the page: the page's script reports it, by the set's
-  // number and the button's handle.
+  // A button of this set pressed in the page, as the page's script reports it.
   void Clicked(ControlHandle control);
 
  private:
@@ -47,8 +44,7 @@ class WebWidgetSet : public WidgetSet {
   void Check(WindowHandle window) const { (void)windows_[window]; }
   void Check(ControlHandle control) const { (void)controls_[control]; }
 
-  // The number the page's script keeps this set's windows and controls under, each by the
-  // handle given here.
+  // The number the page's script keeps this set's windows and controls under.
   std::uint32_t set_;
   // What exists.
   HandleTable<WindowHandle, bool> windows_;

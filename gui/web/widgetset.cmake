@@ -1,13 +1,9 @@
-# What the web widget set needs of the project, read at its top level (cmake/WidgetSets.cmake):
-# emscripten's flags, per target, and the page around the program.
+# What the web widget set needs of the project: emscripten's flags and the page.
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "the web widget set is built with emscripten: cmake --preset web")
 endif()
-# C++ exceptions, for the core refuses a bad layout by throwing: by default WebAssembly's own,
-# which the browser runs without a call out to JavaScript around every call that may throw,
-# in a smaller program. A program that waits for JavaScript through Asyncify (the contract
-# runner) cannot have those in this emscripten (3.1.6): it is built on its own with
-# emscripten's JavaScript-based ones (GRIDCOLLECT_WEB_EXCEPTIONS=js; tests/gui/web).
+# C++ exceptions: WebAssembly's own, smaller and faster; a program using Asyncify (the contract
+# runner) cannot have them in this emscripten, and is built with JavaScript's (js).
 set(GRIDCOLLECT_WEB_EXCEPTIONS wasm CACHE STRING
     "How the page's C++ exceptions are thrown: wasm, or js for a program built with Asyncify")
 set_property(CACHE GRIDCOLLECT_WEB_EXCEPTIONS PROPERTY STRINGS wasm js)
@@ -19,23 +15,16 @@ else()
   message(FATAL_ERROR "GRIDCOLLECT_WEB_EXCEPTIONS is \"${GRIDCOLLECT_WEB_EXCEPTIONS}\": "
                       "it is wasm or js")
 endif()
-# Every target built for the page, googletest's too: the exceptions, a page's memory, which
-# grows as needed, and emscripten's smaller allocator (a program this size allocates little).
+# Every target built for the page, googletest's too: exceptions, growing memory, emmalloc.
 target_compile_options(gridcollect_widgetset_flags INTERFACE ${exceptions})
 target_link_options(gridcollect_widgetset_flags INTERFACE ${exceptions} -sALLOW_MEMORY_GROWTH=1
                     -sENVIRONMENT=web -sMALLOC=emmalloc)
-# Our own code optimised for size, at link time too: the smaller the WebAssembly, the sooner
-# the browser has compiled it and the page shows. With inlining, which emscripten turns off
-# at -Oz unless asked (when compiling; what is inlined at link time follows from that): the
-# browser compiles each function as it is first called, and at start-up the many small ones
-# cost more than the bytes they save.
+# Our code for size, with inlining (which -Oz turns off): the browser compiles each function
+# as first called, and many small ones cost more at start-up than the bytes they save.
 target_compile_options(gridcollect_options INTERFACE -Oz -flto -finline-functions)
 target_link_options(gridcollect_options INTERFACE -Oz -flto)
 
-# The page: one self-contained file, TARGET.html beside TARGET.js, with the script in the page,
-# the WebAssembly in it too, base64-encoded, which the page decodes and compiles while it is
-# read, before its first paint, and the icon as its favicon, so that it plays from disk
-# (file://) or from any static web server, with nothing beside it.
+# The page: TARGET.html, self-contained, which plays from disk or any static web server.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 function(gridcollect_widgetset_executable target)
   set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
@@ -57,9 +46,7 @@ function(gridcollect_widgetset_executable target)
   add_custom_target(${target}_page ALL DEPENDS "${page}")
 endfunction()
 
-# The program: its page, and beside it the folder of the installable web app that plays with
-# no network once visited (gridcollect-app/: the page linked to its manifest and service
-# worker, and the icons), both installed at the prefix's top, where a web server serves them.
+# The program: its page and the installable web app beside it (gridcollect-app/).
 function(gridcollect_widgetset_program target)
   set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
   set(app "${CMAKE_CURRENT_BINARY_DIR}/gridcollect-app")

@@ -1,6 +1,4 @@
-// The page's side of the web widget set, an emscripten JavaScript library: on Module.widgetSet,
-// its helpers and each widget set's windows and controls (in `sets`, under the set's number),
-// by the handles the C++ side gives them.
+// The page's side of the web widget set: its helpers and each set's windows on Module.widgetSet.
 mergeInto(LibraryManager.library, {
   JsSetUp: function () {
     if (Module.widgetSet) return;
@@ -17,11 +15,8 @@ mergeInto(LibraryManager.library, {
     };
     ws.window = (set, window) => ws.sets.get(set).windows.get(window);
     ws.control = (set, control) => ws.sets.get(set).controls.get(control);
-    // Where painting may show: the client area less every control's rectangle, one path
-    // filled even-odd. Controls that overlap are left out as their union, cut into cells on
-    // the grid of their edges, so that no point lies in two of its rectangles (where it did,
-    // even-odd would make it paintable again). Made again only when a control moves or the
-    // canvas is resized.
+    // Where painting may show: the client area less the controls' union, cut into cells on the
+    // grid of their edges so that no point lies in two (even-odd would paint it again).
     ws.clip = (w) => {
       if (!w.clip) {
         const rects = [...w.controls.values()].map((control) => control.bounds);
@@ -60,8 +55,7 @@ mergeInto(LibraryManager.library, {
         height: height / w.dpr + 'px',
       });
     };
-    // One canvas pixel per device pixel it covers: `width` x `height`. What lies inside the new
-    // size stays; what the window no longer covers is forgotten, as on the desktop.
+    // One canvas pixel per device pixel; what lies inside the new size stays, the rest goes.
     ws.fit = (w, width, height) => {
       const canvas = w.canvas;
       if (canvas.width === width && canvas.height === height) return;
@@ -78,10 +72,7 @@ mergeInto(LibraryManager.library, {
       w.clip = null;
       if (kept) w.ctx.drawImage(kept, 0, 0);
     };
-    // Refits the canvas whenever its size changes, before the frame is painted; a hidden
-    // window's canvas covers nothing and is left as it is. The canvas sits at the page's
-    // origin, so its device pixels are its CSS size times the ratio, rounded: where the
-    // controls are placed.
+    // Refits the canvas whenever its size changes, before the frame is painted; a hidden one stays.
     ws.watchSize = (w) => {
       const observer = new ResizeObserver((entries) => {
         const size = entries[entries.length - 1].contentRect;
@@ -131,8 +122,7 @@ mergeInto(LibraryManager.library, {
     const name = ws.text(caption, length);
     const main = document.createElement('main');
     main.setAttribute('aria-label', name);
-    // Clipped, not hidden: a hidden overflow still scrolls to bring a focused control into view,
-    // moving the field with it.
+    // Clipped, not hidden: a hidden overflow still scrolls a focused control into view.
     main.style.cssText =
       'position:fixed;left:0;top:0;right:0;bottom:0;overflow:clip;' +
       'background:' +
@@ -150,8 +140,7 @@ mergeInto(LibraryManager.library, {
       controls: new Map(),
       font: 0,
     };
-    // Until the engine reports the canvas's size: the viewport's times the ratio. A new canvas
-    // holds nothing to keep, and takes its pixels at its first paint.
+    // Until the engine reports the canvas's size: the viewport's times the ratio.
     canvas.width = Math.round(innerWidth * w.dpr);
     canvas.height = Math.round(innerHeight * w.dpr);
     ws.watchSize(w);
@@ -203,8 +192,7 @@ mergeInto(LibraryManager.library, {
     // Shown again, a window has repainted itself: blank, as on the desktop.
     if (shown && w.main.hidden) Module.widgetSet.blank(w);
     w.main.hidden = !shown;
-    // The focus starts on the first control, as in a dialog, and shows there from the start
-    // (Firefox shows it on a control focused by a script only when asked).
+    // The focus starts on the first control, and shows there (Firefox shows it only when asked).
     if (shown && w.controls.size > 0) {
       w.controls.values().next().value.element.focus({ focusVisible: true });
     }
@@ -234,8 +222,7 @@ mergeInto(LibraryManager.library, {
     Module.widgetSet.place(Module.widgetSet.control(set, control), left, top, width, height);
   },
 
-  // Opaque text: the character box in the brush colour, then the glyphs, clipped to the
-  // client area and kept off every control's rectangle.
+  // Opaque text: the box in the brush colour, then the glyphs, kept off every control.
   JsPaintText: function (set, window, x, y, text, length, pixels, ink, brush) {
     const ws = Module.widgetSet;
     const w = ws.window(set, window);

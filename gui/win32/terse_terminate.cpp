@@ -1,5 +1,4 @@
-// The last resort for an exception nobody catches: libstdc++'s verbose handler would print
-// to a console this program lacks and bring the demangler into the executable.
+// For an exception nobody catches: libstdc++'s verbose handler would bring in the demangler.
 #include <cstdlib>
 
 namespace __gnu_cxx {

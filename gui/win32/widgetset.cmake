@@ -4,10 +4,7 @@ if(NOT WIN32)
                       "cmake --preset windows); this build is for ${CMAKE_SYSTEM_NAME}")
 endif()
 
-# The executable's resources (gridcollect.rc.in): the application manifest (common controls 6,
-# DPI awareness, execution level) and the icon, MAINICON, which is also the window icon. Made
-# once, for every executable that is the program (and for the start-up benchmark's anchor).
-# The manifest goes in on one line, without the comments and indentation kept for people.
+# The executable's resources (gridcollect.rc.in): the manifest, put in on one line, and the icon.
 set(manifest_source "${CMAKE_CURRENT_LIST_DIR}/gridcollect.manifest")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest_source}")
 file(READ "${manifest_source}" manifest)
@@ -29,8 +26,7 @@ function(gridcollect_widgetset_executable target)
   endif()
 endfunction()
 
-# The Windows installer is made with Debian's wixl, on the clock of the release's date
-# (cmake/Release.cmake), so that two builds of one source make the same bytes.
+# The installer is made with Debian's wixl, on the clock of the release's date.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 foreach(tool wixl msiinfo faketime)
   find_program(GRIDCOLLECT_${tool} ${tool})
@@ -39,9 +35,7 @@ foreach(tool wixl msiinfo faketime)
   endif()
 endforeach()
 
-# The program: the executable, with a one-line terminate handler instead of libstdc++'s
-# verbose one, which would bring in the demangler, and its installer beside it
-# (gridcollect-VERSION.msi, its path in the target's GRIDCOLLECT_MSI).
+# The program, with its terse terminate handler, and its installer (the target's GRIDCOLLECT_MSI).
 function(gridcollect_widgetset_program target)
   if(MINGW)
     target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/gui/win32/terse_terminate.cpp")

@@ -13,8 +13,7 @@ namespace gui {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"GridCollectForm";
-// Control ids stay clear of IDOK, IDCANCEL and the other ids the dialog manager sends for
-// Enter and Escape.
+// Clear of IDOK, IDCANCEL and the other ids the dialog manager sends for Enter and Escape.
 constexpr int kFirstControlId = 100;
 
 std::wstring Wide(std::string_view s) {
@@ -29,8 +28,7 @@ COLORREF Ref(TColor c) {
   return RGB(c.r, c.g, c.b);
 }
 
-// The desktop's message font (its typeface is never chosen by the program) at `pixels`, in
-// the desktop's own font quality.
+// The desktop's message font at `pixels`: the program never chooses a typeface.
 HFONT MessageFont(int pixels) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
@@ -70,8 +68,7 @@ std::string FailureText(const char* call, DWORD error) {
 
 }  // namespace
 
-// One top-level window with its controls and its drawing objects. The window procedure
-// finds the object through the window's user data, set when the window is created.
+// One top-level window, found by its procedure through the window's user data.
 class Win32WidgetSet::Window {
  public:
   Window(const WindowDesc& desc, WindowHandle handle, WidgetEvents* events)
@@ -107,8 +104,7 @@ class Win32WidgetSet::Window {
 
   HWND Hwnd() const { return hwnd_; }
 
-  // Creates a control after the existing ones, at its bounds: a new child window goes below
-  // its siblings, and the dialog manager moves the focus through them in that order.
+  // Creates a control below the existing ones: the order the dialog manager moves the focus in.
   HWND NewControl(const ControlDesc& desc, ControlHandle handle) {
     const bool button = desc.kind == ControlKind::Button;
     const int id = kFirstControlId + static_cast<int>(controls_.size());
@@ -204,8 +200,7 @@ class Win32WidgetSet::Window {
       case WM_PAINT:
         OnPaint();
         return 0;
-      // Shown again, or restored from minimised: the window repaints itself whole, as Windows
-      // does (Wine, loaded, can show its last picture instead).
+      // Shown again or restored: repainted whole, as Windows does (loaded Wine may not).
       case WM_SHOWWINDOW:
         if (wp) InvalidateRect(hwnd_, nullptr, TRUE);
         break;
@@ -223,8 +218,7 @@ class Win32WidgetSet::Window {
   }
 
   void OnCommand(int id, int code, LPARAM from) {
-    // Enter: the dialog manager asks for IDOK, which no control has; the focused control
-    // is pressed.
+    // Enter: the dialog manager asks for IDOK, which no control has; the focused one is pressed.
     if (id == IDOK && from == 0) {
       HWND focus = GetFocus();
       if (focus == nullptr || !IsChild(hwnd_, focus)) return;
@@ -237,8 +231,7 @@ class Win32WidgetSet::Window {
     if (control.button && events_ != nullptr) events_->Clicked(control.handle);
   }
 
-  // As a dialog does: the focused control is remembered when the window is deactivated and
-  // gets the focus back when the window is activated again. True when the focus was given.
+  // As a dialog does, the focus comes back to the control that had it; true when it was given.
   bool OnActivate(bool active) {
     if (!active) {
       HWND focus = GetFocus();
@@ -395,8 +388,7 @@ void Win32WidgetSet::Quit() {
 }
 
 void Win32WidgetSet::ReportError(std::string_view message, std::optional<WindowHandle> owner) {
-  // Written as it is: the C runtime's formatting (and its floating point) stays out of the
-  // executable.
+  // Written as it is, so that the C runtime's formatting stays out of the executable.
   std::fwrite(message.data(), 1, message.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);

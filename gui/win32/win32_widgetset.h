@@ -13,8 +13,7 @@
 
 namespace gui {
 
-// The native Win32 widget set: painting goes straight onto the window's device context outside
-// WM_PAINT, immediate and unremembered, kept off the controls by WS_CLIPCHILDREN.
+// The native Win32 widget set: painting goes straight onto the window's device context.
 class Win32WidgetSet : public WidgetSet {
  public:
   Win32WidgetSet();
