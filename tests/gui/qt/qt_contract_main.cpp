@@ -290,6 +290,36 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const QRect& ink, const QSize& box) { return ink.bottom() >= box.height(); }}),
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
+// A window made shorter and taller, its width as it was (so that the store keeps its rows'
+// length), twice between paintings: each glyph shows, drawn over the store's pixels as they
+// are, never over a freed store that a new one took the place of.
+TEST_F(QtFormTest, PaintingAfterResizesOfTheHeightAloneShows) {
+  Open();
+  qt::Window& window = Probe::Window(Qt(), form_->WidgetHandle());
+  const FontDesc font{FontPixels(12, form_->PixelsPerInch()), clBlack};
+  const int full = window.height();
+  window.showNormal();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto sized = [&](int height) {
+    window.resize(window.width(), height);
+    while (window.height() != height && std::chrono::steady_clock::now() < deadline) {
+      Backend().Settle(Qt());
+    }
+    Backend().Settle(Qt());
+    return window.height() == height;
+  };
+  for (int i = 0; i < 10; ++i) {
+    for (const int height : {full - 300 + 10 * i, full - 100 - 10 * i}) ASSERT_TRUE(sized(height));
+    Qt().PaintText(form_->WidgetHandle(), 30, 30 + i, "#", font, TColor{255, 0, 0});
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+      Backend().Settle(Qt());
+      shown = Backend().Grab(Qt(), form_->WidgetHandle()).At(31, 31 + i) == TColor{255, 0, 0};
+    }
+    ASSERT_TRUE(shown) << "after resize " << i;
+  }
+}
+
 // Paintings made with no turn of the event loop between them are painted at once once 64
 // wait, or once they hold as many pixels as the window: what waits stays bounded.
 TEST_F(QtFormTest, PaintingsWaitingForARepaintAreBounded) {
