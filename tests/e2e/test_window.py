@@ -12,6 +12,9 @@ from desktop import WHITE, Desktop  # noqa: E402
 from game import (BOUNDS, CAPTIONS, CELL, is_black, is_blue, program_icon, same_icon,  # noqa: E402
                   start_a_game, walk_onto_the_topmost_item)
 
+# Under Wine, the helper that says how Wine has the window (tests/gui/win32/window_state.cpp).
+WINDOW_STATE = os.environ.get("GRIDCOLLECT_WINDOW_STATE") if WINE else None
+
 
 class Session:
     """The game running on a desktop, seen through its client area."""
@@ -76,8 +79,16 @@ class Session:
         self.d.wait_for(self.hidden, "the window to be minimised")
         self.d.wait_for(lambda: "IsUnMapped" in self.d.run("xwininfo", "-id", self.window),
                         "the minimised window to be unmapped")
+        # Wine restores a window it has not yet seen minimised from its last picture.
+        if WINDOW_STATE:
+            self.d.wait_for(lambda: self.wine_state() == "minimised", "Wine to minimise it")
         self.d.run("xdotool", "windowactivate", self.window)
         self.d.wait_for(lambda: not self.hidden(), "the window to be restored")
+        if WINDOW_STATE:
+            self.d.wait_for(lambda: self.wine_state() == "shown", "Wine to restore it")
+
+    def wine_state(self):
+        return self.d.run("wine", WINDOW_STATE, "Form1", timeout=60).strip()
 
     def field_blank(self, shot):
         """Whether the field above the controls is plain white."""
