@@ -231,8 +231,9 @@ const QRegion& Window::UnderControls() {
   rectsSeen_.clear();
   for (QObject* child : children()) {
     auto* control = qobject_cast<QWidget*>(child);
-    if (control != nullptr && control->isVisible())
+    if (control != nullptr && control->isVisible()) {
       rectsSeen_.push_back(ToDevice(control->geometry()));
+    }
   }
   // Made again only when a control has moved, changed size, shown or hidden.
   if (rectsSeen_ != controlRects_) {

@@ -22,8 +22,8 @@ class QtWidgetSetProbe;
 
 namespace gui::qt {
 
-// A top-level window whose field stays in Qt's backing store; in device pixels, `scale` a logical
-// one.
+// A top-level window whose field stays in Qt's backing store; in device pixels, `scale` to one
+// logical pixel.
 class Window : public QWidget {
  public:
   Window(const WindowDesc& desc, const QScreen* screen, int scale, WindowHandle handle,
@@ -71,8 +71,7 @@ class Window : public QWidget {
   QRect Covering(const QRect& device) const;
   // The pixels of Qt's backing store, one to each device pixel; null before it has any.
   QImage StorePixels();
-  // Draws what the window shows inside `device`: the store's pixels or the kept field, then
-  // patches.
+  // Draws inside `device` the store's pixels (or the kept field), then the patches.
   void Compose(QPainter& p, const QRect& device, const QImage& store) const;
   QImage SpareOrNew(const QSize& size);
   // Frees the patches for which `done(patch)` holds, keeping their images as spares.

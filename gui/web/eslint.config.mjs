@@ -2,6 +2,14 @@
 import js from '@eslint/js';
 import globals from 'globals';
 
+// What emscripten gives a JavaScript library.
+const library = {
+  mergeInto: 'readonly',
+  LibraryManager: 'readonly',
+  Module: 'readonly',
+  UTF8ToString: 'readonly',
+};
+
 export default [
   { ignores: ['gui/web/node_modules/'] },
   js.configs.recommended,
@@ -12,11 +20,8 @@ export default [
       sourceType: 'script',
       globals: {
         ...globals.browser,
-        // What emscripten gives a library, and what the C++ side exports.
-        mergeInto: 'readonly',
-        LibraryManager: 'readonly',
-        Module: 'readonly',
-        UTF8ToString: 'readonly',
+        ...library,
+        // What the C++ side exports.
         _gridcollect_clicked: 'readonly',
       },
     },
@@ -38,11 +43,8 @@ export default [
       sourceType: 'script',
       globals: {
         ...globals.browser,
-        mergeInto: 'readonly',
-        LibraryManager: 'readonly',
-        Module: 'readonly',
+        ...library,
         Asyncify: 'readonly',
-        UTF8ToString: 'readonly',
         allocateUTF8: 'readonly',
         HEAPU8: 'readonly',
         HEAP32: 'readonly',

@@ -32,15 +32,13 @@ function(gridcollect_widgetset_executable target)
   set(icon "${PROJECT_SOURCE_DIR}/art/hicolor/32x32/apps/gridcollect.png")
   # Linked again when the widget set's JavaScript changes (gui_web links it in).
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/widgetset.js")
-  set(parts page.html.in page_check.js page_guard.js page_start.js)
-  list(TRANSFORM parts PREPEND "${web}/")
-  list(GET parts 0 template)
   add_custom_command(OUTPUT "${page}"
-    COMMAND "${Python3_EXECUTABLE}" "${web}/make_page.py" --template "${template}"
+    COMMAND "${Python3_EXECUTABLE}" "${web}/make_page.py" --template "${web}/page.html.in"
             --check "${web}/page_check.js" --guard "${web}/page_guard.js"
             --start "${web}/page_start.js" --script $<TARGET_FILE:${target}>
             --wasm "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm" --icon "${icon}" "${page}"
-    DEPENDS ${target} "${web}/make_page.py" ${parts} "${icon}"
+    DEPENDS ${target} "${web}/make_page.py" "${web}/page.html.in" "${web}/page_check.js"
+            "${web}/page_guard.js" "${web}/page_start.js" "${icon}"
     COMMENT "Making the page ${target}.html"
     VERBATIM)
   add_custom_target(${target}_page ALL DEPENDS "${page}")
@@ -50,14 +48,14 @@ endfunction()
 function(gridcollect_widgetset_program target)
   set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
   set(app "${CMAKE_CURRENT_BINARY_DIR}/gridcollect-app")
-  set(source "${PROJECT_SOURCE_DIR}/gui/web")
+  set(web "${PROJECT_SOURCE_DIR}/gui/web")
   set(icons "${PROJECT_SOURCE_DIR}/art/web")
   add_custom_command(OUTPUT "${app}/index.html" "${app}/sw.js"
-    COMMAND "${CMAKE_COMMAND}" -DPAGE=${page} -DDIR=${app} -DSOURCE=${source} -DICONS=${icons}
-            -DRELEASE=${PROJECT_VERSION} -P "${source}/make_webapp.cmake"
-    DEPENDS "${page}" "${source}/make_webapp.cmake" "${source}/sw.js.in"
-            "${source}/register_sw.js" "${source}/page_check.js"
-            "${source}/manifest.webmanifest" "${icons}/gridcollect-192.png"
+    COMMAND "${CMAKE_COMMAND}" -DPAGE=${page} -DDIR=${app} -DSOURCE=${web} -DICONS=${icons}
+            -DRELEASE=${PROJECT_VERSION} -P "${web}/make_webapp.cmake"
+    DEPENDS "${page}" "${web}/make_webapp.cmake" "${web}/sw.js.in"
+            "${web}/register_sw.js" "${web}/page_check.js"
+            "${web}/manifest.webmanifest" "${icons}/gridcollect-192.png"
             "${icons}/gridcollect-512.png"
     COMMENT "Making the web app gridcollect-app/"
     VERBATIM)

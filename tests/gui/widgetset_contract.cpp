@@ -189,8 +189,7 @@ class WidgetSetContract : public ::testing::Test {
     return box.value_or(Box{});
   }
 
-  // Settles the widget set until `done()` holds, checking after each round; false after ten
-  // seconds.
+  // Settles the widget set until `done()` holds, checking each round; false after ten seconds.
   template <class Condition>
   static bool SettleUntil(Condition done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

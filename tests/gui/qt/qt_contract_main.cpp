@@ -101,8 +101,7 @@ class QtBackend : public ContractBackend {
     return Probe::SelectedFont(w, window);
   }
 
-  // The kernel's uptime, to the hundredth of a second: the clock TickCount reads, by another
-  // way.
+  // The kernel's uptime, to a hundredth of a second: TickCount's clock, read another way.
   std::optional<std::uint64_t> StatedSinceStartMs() override {
     std::ifstream uptime("/proc/uptime");
     double seconds = 0;
