@@ -11,7 +11,10 @@ if(trailer EQUAL -1 OR NOT entries MATCHES "^${PROJECT_NAME} \\(([^)]+)\\)")
 endif()
 set(newest_version "${CMAKE_MATCH_1}")
 string(SUBSTRING "${entries}" ${trailer} -1 trailer)
-string(REGEX MATCH "^\n -- [^\n]*>  ([^\n]+)" trailer "${trailer}")
+if(NOT trailer MATCHES "^\n -- [^\n]*>  ([^\n]+)")
+  message(FATAL_ERROR "${changelog}: the newest entry's last line gives no date "
+                      "(\" -- NAME <EMAIL>  DATE\", two spaces before the date)")
+endif()
 set(newest_date "${CMAKE_MATCH_1}")
 if(NOT newest_version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "${changelog}: its newest entry is for ${newest_version}, and this is "
@@ -19,7 +22,10 @@ if(NOT newest_version STREQUAL PROJECT_VERSION)
                       "for ${PROJECT_VERSION}")
 endif()
 execute_process(COMMAND date -u -d "${newest_date}" +%s OUTPUT_VARIABLE release_epoch
-                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${changelog}: the newest entry's date \"${newest_date}\" is no date")
+endif()
 execute_process(COMMAND date -u -d "@${release_epoch}" +%F OUTPUT_VARIABLE GRIDCOLLECT_RELEASE_DATE
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
