@@ -142,7 +142,7 @@ class WebAppTest(unittest.TestCase):
         with Browser(BROWSER) as browser:
             driver = browser.driver
             with served(self.folder) as (_, url):
-                kept = visited(browser, url)
+                kept = visited(browser, url, self.folder)
                 # Installable: Chromium finds nothing missing, once it has read the manifest.
                 def errors():
                     return driver.execute_cdp_cmd("Page.getInstallabilityErrors",
@@ -187,7 +187,7 @@ class WebAppTest(unittest.TestCase):
         self.addCleanup(setattr, Handler, "fault", None)
         with Browser(BROWSER) as browser, served(self.folder) as (server, url):
             driver = browser.driver
-            visited(browser, url)
+            visited(browser, url, self.folder)
             for fault in ("503", "404", "stall", "half"):
                 with self.subTest(fault):
                     Handler.fault = fault
@@ -204,7 +204,7 @@ class WebAppTest(unittest.TestCase):
     @unittest.skipUnless(BROWSER == "chromium", "the service worker is tried in Chromium")
     def test_one_copy_of_each_file_whatever_the_query(self):
         with Browser(BROWSER) as browser, served(self.folder) as (server, url):
-            visited(browser, url)
+            visited(browser, url, self.folder)
             for address in ("?a=1", "index.html", "index.html?b=2#c", "manifest.webmanifest?v=3"):
                 browser.open_url(url + address)
                 wait_for(lambda: browser.driver.title in ("Form1", ""), "the address to load")
@@ -218,14 +218,14 @@ class WebAppTest(unittest.TestCase):
                 PageSession(browser, url + address)
 
 
-def visited(browser, url):
-    """Opens the app at `url` once and waits until its service worker has kept its files;
+def visited(browser, url, folder):
+    """Opens the app in `folder` at `url` once and waits until its service worker has kept its files;
     the name of what it keeps them in."""
     driver = browser.driver
     PageSession(browser, url)
     wait_for(lambda: driver.execute_script("return !!navigator.serviceWorker.controller"),
              "the service worker")
-    name = name_of(APP, url)
+    name = name_of(folder, url)
     wait_for(lambda: len(kept_files(driver, name)) == 4, "the app's files to be kept")
     return name
 
@@ -240,16 +240,19 @@ def kept_files(driver, name):
         ".then((r) => arguments[1](r.map((x) => x.url)))", name)
 
 
-def release_of(folder):
+def kept_of(folder):
+    """What the app in `folder` names its cache after: "RELEASE BUILD"."""
     with open(os.path.join(folder, "sw.js")) as f:
-        return re.search(r"const KEPT = OURS \+ '(\S+) ", f.read()).group(1)
+        return re.search(r"const KEPT = OURS \+ '([^']+)'", f.read()).group(1)
+
+
+def release_of(folder):
+    return kept_of(folder).split(" ")[0]
 
 
 def name_of(folder, url):
     """The name of the cache the app in `folder`, served at `url`, keeps its files in."""
-    with open(os.path.join(folder, "sw.js")) as f:
-        return "gridcollect " + url + " " + re.search(r"const KEPT = OURS \+ '([^']+)'",
-                                                        f.read()).group(1)
+    return "gridcollect " + url + " " + kept_of(folder)
 
 
 if __name__ == "__main__":
