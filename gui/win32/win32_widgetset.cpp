@@ -200,14 +200,6 @@ class Win32WidgetSet::Window {
       case WM_PAINT:
         OnPaint();
         return 0;
-      // Shown again or restored: repainted whole, as Windows does (loaded Wine may not).
-      case WM_SHOWWINDOW:
-        if (wp) InvalidateRect(hwnd_, nullptr, TRUE);
-        break;
-      case WM_SIZE:
-        if (iconic_ && wp != SIZE_MINIMIZED) InvalidateRect(hwnd_, nullptr, TRUE);
-        iconic_ = wp == SIZE_MINIMIZED;
-        break;
       case WM_CLOSE:  // reported; the class library decides
         if (events_ != nullptr) events_->CloseRequested(handle_);
         return 0;
@@ -257,7 +249,6 @@ class Win32WidgetSet::Window {
   }
 
   HWND hwnd_ = nullptr;
-  bool iconic_ = false;
   WindowHandle handle_;
   WidgetEvents* events_;
   WindowState state_;
