@@ -552,6 +552,8 @@ TEST_F(WidgetSetContract, CaptionsAndBoundsSetLaterShowOnScreen) {
   Form1->SetCaption("Form1");
   EXPECT_EQ(Backend().Title(Widgets(), Form1->WidgetHandle()), "Form1");
 
+  // Painted under the button, so hidden by it: once the button moves, its old place is blank.
+  Widgets().PaintText(Form1->WidgetHandle(), was.left + 1, was.top + 1, " ", Font12(clBlack), kRed);
   const TRect moved{was.left + 40, was.top - 200, was.width + 10, was.height};
   start.SetBounds(moved.left, moved.top, moved.width, moved.height);
   EXPECT_EQ(start.BoundsRect(), moved);
