@@ -159,11 +159,18 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
   // Painted at the next turn of the event loop; at once where many wait, to bound them.
   const QSize client = ToDevice(rect()).size();
   qsizetype waiting = 0;
-  for (const Patch& x : patches_) waiting += qsizetype(x.at.width()) * x.at.height();
-  if (patches_.size() < kMostPatches && waiting <= qsizetype(client.width()) * client.height()) {
-    update(logical);
-  } else {
+  QRect around;
+  for (const Patch& x : patches_) {
+    waiting += qsizetype(x.at.width()) * x.at.height();
+    around |= x.at;
+  }
+  if (patches_.size() >= kMostPatches || waiting > qsizetype(client.width()) * client.height()) {
     repaint();
+  } else if (StorePixels().hasAlphaChannel()) {
+    update(logical);  // a translucent store (Wayland's) is cleared where it is repainted
+  } else {
+    // One rectangle: Qt clips a repaint of several rectangles row by row, allocating rows.
+    update(Covering(around));
   }
 }
 
