@@ -10,16 +10,24 @@ function gridcollectScripts() {
   for (var i = 0; i < scripts.length; ++i) texts[scripts[i].id.slice(12)] = scripts[i].text;
   return texts;
 }
+// A sentence instead of the program, and none of the window the page drew for it: written
+// here, for the guard's own gridcollectSays may be what is damaged.
+function gridcollectInstead(sentence) {
+  var drawn = document.getElementById('gridcollect-form');
+  if (drawn) drawn.parentNode.removeChild(drawn);
+  document.write('<p>' + sentence + '</p>');
+}
 var gridcollectSums = document.querySelector('meta[name="gridcollect-sums"]');
-if (typeof WebAssembly !== 'object') {
-  document.write('<p>This page needs a browser with JavaScript and WebAssembly turned on.</p>');
-} else if (
+// Damage first: a damaged check for WebAssembly could say that the browser lacks it.
+if (
   !gridcollectSums ||
   typeof gridcollectSays !== 'function' ||
   !gridcollectIntact(gridcollectScripts(), gridcollectSums.content)
 ) {
   console.error('cannot start the program: the page is damaged');
-  document.write('<p>This page is damaged. Download it again.</p>');
+  gridcollectInstead('This page is damaged. Download it again.');
+} else if (typeof WebAssembly !== 'object') {
+  gridcollectInstead('This page needs a browser with JavaScript and WebAssembly turned on.');
 } else {
   var Module = {
     print: function (text) {

@@ -26,8 +26,14 @@ target_link_options(gridcollect_options INTERFACE -Oz -flto)
 
 # The page: TARGET.html, self-contained, which plays from disk or any static web server.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# LAYOUT: the program's stored layout, which the page's first frame shows before it runs.
 function(gridcollect_widgetset_executable target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LAYOUT" "")
   set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
+  set(layout)
+  if(arg_LAYOUT)
+    set(layout --layout "${arg_LAYOUT}")
+  endif()
   set(web "${PROJECT_SOURCE_DIR}/gui/web")
   set(icon "${PROJECT_SOURCE_DIR}/art/hicolor/32x32/apps/gridcollect.png")
   # Linked again when the widget set's JavaScript changes (gui_web links it in).
@@ -36,9 +42,9 @@ function(gridcollect_widgetset_executable target)
     COMMAND "${Python3_EXECUTABLE}" "${web}/make_page.py" --template "${web}/page.html.in"
             --check "${web}/page_check.js" --guard "${web}/page_guard.js"
             --start "${web}/page_start.js" --script $<TARGET_FILE:${target}>
-            --wasm "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm" --icon "${icon}" "${page}"
+            --wasm "${CMAKE_CURRENT_BINARY_DIR}/${target}.wasm" --icon "${icon}" ${layout} "${page}"
     DEPENDS ${target} "${web}/make_page.py" "${web}/page.html.in" "${web}/page_check.js"
-            "${web}/page_guard.js" "${web}/page_start.js" "${icon}"
+            "${web}/page_guard.js" "${web}/page_start.js" "${icon}" ${arg_LAYOUT}
     COMMENT "Making the page ${target}.html"
     VERBATIM)
   add_custom_target(${target}_page ALL DEPENDS "${page}")

@@ -120,7 +120,10 @@ mergeInto(LibraryManager.library, {
   JsNewWindow: function (set, window, caption, length, colour) {
     const ws = Module.widgetSet;
     const name = ws.text(caption, length);
-    const main = document.createElement('main');
+    // The window the page drew from the same layout, if any, is taken with its controls.
+    const drawn = document.getElementById('gridcollect-form');
+    const main = drawn || document.createElement('main');
+    main.removeAttribute('id');
     main.setAttribute('aria-label', name);
     // Clipped, not hidden: a hidden overflow still scrolls a focused control into view.
     main.style.cssText =
@@ -130,11 +133,13 @@ mergeInto(LibraryManager.library, {
     main.hidden = true;
     const canvas = document.createElement('canvas');
     canvas.style.cssText = 'position:absolute;left:0;top:0;width:100%;height:100%';
-    main.appendChild(canvas);
-    document.body.appendChild(main);
+    const unclaimed = [...main.children];
+    main.prepend(canvas);
+    if (!drawn) document.body.appendChild(main);
     const w = {
       main,
       canvas,
+      unclaimed,
       ctx: canvas.getContext('2d'),
       dpr: globalThis.devicePixelRatio || 1,
       controls: new Map(),
@@ -165,7 +170,16 @@ mergeInto(LibraryManager.library, {
   ) {
     const ws = Module.widgetSet;
     const w = ws.window(set, window);
-    const element = document.createElement(edit ? 'input' : 'button');
+    // The page's drawn control next in order, if of this kind: taken as drawn, restyled below.
+    const tag = edit ? 'INPUT' : 'BUTTON';
+    let element =
+      w.unclaimed.length > 0 && w.unclaimed[0].tagName === tag ? w.unclaimed.shift() : null;
+    if (element) {
+      element.removeAttribute('style');
+      element.removeAttribute('aria-label');
+    } else {
+      element = document.createElement(tag);
+    }
     element.type = edit ? 'text' : 'button';
     if (edit) {
       element.value = ws.text(text, length);
@@ -184,13 +198,14 @@ mergeInto(LibraryManager.library, {
     ws.place(control, left, top, width, height);
     ws.sets.get(set).controls.set(handle, control);
     w.controls.set(handle, control);
-    w.main.appendChild(element);
+    if (element.parentNode !== w.main) w.main.appendChild(element);
   },
 
   JsShowWindow: function (set, window, shown) {
     const w = Module.widgetSet.window(set, window);
     // Shown again, a window has repainted itself: blank, as on the desktop.
     if (shown && w.main.hidden) Module.widgetSet.blank(w);
+    w.unclaimed.splice(0).forEach((element) => element.remove());
     w.main.hidden = !shown;
     // The focus starts on the first control, and shows there (Firefox shows it only when asked).
     if (shown && w.controls.size > 0) {
@@ -264,6 +279,8 @@ mergeInto(LibraryManager.library, {
 
   // The message shown in the page, over it, until the user presses OK.
   JsShowError: function (message, length) {
+    const drawn = document.getElementById('gridcollect-form'); // drawn, and never taken
+    if (drawn) drawn.remove();
     let dialog = document.getElementById('gridcollect-error');
     if (!dialog) {
       dialog = document.createElement('dialog');

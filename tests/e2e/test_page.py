@@ -183,6 +183,34 @@ class PageTest(unittest.TestCase):
             self.assertFalse(s.driver.execute_script("return 'fromBase64' in Uint8Array"))
             start_a_game(self, s, wait_for)
 
+    @unittest.skipIf(BROWSER != "chromium", "only Chromium's CDP runs a script before the page's")
+    def test_the_first_frame_is_the_window_the_program_then_takes(self):
+        # Each element of the window as the parser adds it, before any script of the page runs,
+        # with where it is then.
+        with Browser(BROWSER) as browser:
+            browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
+                "window.drawn = [];"
+                "new MutationObserver((changes) => changes.forEach((c) => c.addedNodes.forEach("
+                "  (n) => n.nodeType === 1 && n.closest('main') && drawn.push([n, (() => {"
+                "    const r = n.getBoundingClientRect();"
+                "    return [n.tagName, r.left, r.top, r.width, r.height];"
+                "  })()])))).observe(document, {childList: true, subtree: true});")})
+            s = PageSession(browser)
+            start_a_game(self, s, wait_for)
+            drawn, now = s.driver.execute_script(
+                "const where = (n) => { const r = n.getBoundingClientRect();"
+                "  return [n.tagName, r.left, r.top, r.width, r.height]; };"
+                "const parsed = drawn.filter(([n]) => n.tagName !== 'CANVAS');"
+                "return [parsed.map(([n, at]) => at),"
+                "        parsed.map(([n]) => n.isConnected ? where(n) : null)];")
+        # The window (the viewport, whatever its size then) and its six controls, drawn where
+        # the program then has them, and taken: the same elements, none made anew.
+        self.assertEqual([d[0] for d in drawn], ["MAIN"] + ["BUTTON"] * 5 + ["INPUT"])
+        self.assertEqual(now[0][:3], ["MAIN", 0, 0])
+        self.assertEqual(now[1:], drawn[1:])
+        for (tag, left, top, width, height), name in zip(drawn[1:], CAPTIONS):
+            self.assertEqual((left, top, width, height), tuple(s.controls[name]), name)
+
     @unittest.skipIf(BROWSER != "chromium", "only V8 can be started without the exceptions")
     def test_an_engine_that_cannot_compile_the_program_gets_a_sentence(self):
         # V8 without the WebAssembly exceptions the program is built with.
@@ -349,6 +377,9 @@ class PageTest(unittest.TestCase):
             dialog.find_element(By.TAG_NAME, "button").click()
             self.assertFalse(dialog.get_property("open"), "OK closes it")
             self.assertEqual(browser.driver.title, "gridcollect", "until the program names it")
+            self.assertEqual(browser.driver.execute_script(
+                "return document.querySelectorAll('main, input').length"), 0,
+                "nothing of the window the page drew stays")
 
     @unittest.skipIf(BROWSER == "webkit", "WebKit's MiniBrowser cannot turn WebAssembly off")
     def test_without_webassembly_the_page_says_so_and_nothing_fails(self):
