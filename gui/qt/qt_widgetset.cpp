@@ -279,10 +279,12 @@ void QtWidgetSet::SetWindowCaption(WindowHandle window, std::string_view caption
 
 void QtWidgetSet::SetControlText(ControlHandle control, std::string_view text) {
   QWidget& widget = Control(control);
+  // The text it already shows (the tally, at most steps) is left as it is: no new Qt string.
+  const QUtf8StringView utf8(text.data(), static_cast<qsizetype>(text.size()));
   if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
-    edit->setText(ToQString(text));
+    if (QAnyStringView::compare(edit->text(), utf8) != 0) edit->setText(ToQString(text));
   } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
-    button->setText(ToQString(text));
+    if (QAnyStringView::compare(button->text(), utf8) != 0) button->setText(ToQString(text));
   }
 }
 
