@@ -271,6 +271,7 @@ class PageTest(unittest.TestCase):
             first, last = script(name)
             pages["a byte of the %s script" % name] = changed((first + last) // 2)
         pages["a byte of the sums"] = changed(whole.index(b"guard=") + 7)
+        pages["a name the check calls"] = changed(whole.index(b"gridcollectIntact(gridcol") + 5)
         with tempfile.TemporaryDirectory() as folder, Browser(BROWSER) as browser:
             for what, damaged in pages.items():
                 with self.subTest(what):
