@@ -1,6 +1,7 @@
 #include "bench/qt/plain_game.h"
 
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -28,6 +29,11 @@ std::int32_t Below(std::mt19937& random, std::uint32_t n) {
 PlainGame::PlainGame() {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle(QStringLiteral("Form1"));
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64}) {
+    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/gridcollect.png").arg(size));
+  }
+  setWindowIcon(icon);
   const double k = screen()->logicalDotsPerInch() / 96.0;
   const auto at = [k](int v) { return static_cast<int>(std::lrint(v * k)); };
   resize(at(776), at(464));

@@ -13,7 +13,8 @@ class QLineEdit;
 class QPushButton;
 
 // The game as a Qt developer would write it without our class library, for the benchmarks
-// to compare with: the same maximised white window titled "Form1" with the same six controls
+// to compare with: the same maximised white window titled "Form1", with the same icon (from
+// the PNGs of the sizes the program gives its window), with the same six controls
 // at their stored places scaled to the screen's pixels per inch, the same game, and the same
 // immediate, unremembered painting. A glyph (an opaque box, then the "#", shaped once per
 // game) is drawn at once and kept only so that a repaint can draw it again, until a later
