@@ -291,7 +291,7 @@ void QtWidgetSet::SetControlText(ControlHandle control, std::string_view text) {
 void QtWidgetSet::SetControlBounds(ControlHandle control, const TRect& bounds) {
   QWidget& widget = Control(control);
   auto& window = static_cast<qt::Window&>(*widget.window());
-  window.repaint();  // what waits to be painted lands while the control still hides it
+  window.Uncover(widget.geometry());
   widget.setGeometry(window.ToLogical(QRect(bounds.left, bounds.top, bounds.width, bounds.height)));
 }
 

@@ -174,6 +174,15 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
   }
 }
 
+void Window::Uncover(const QRect& control) {
+  const QRect hidden = ToDevice(control);
+  for (Patch& x : patches_) {
+    if (x.at.intersects(hidden)) {
+      QPainter(&x.pixels).fillRect(hidden.translated(-x.at.topLeft()), background_);
+    }
+  }
+}
+
 void Window::RefreshWindow() {
   Blank();
   repaint();

@@ -38,6 +38,8 @@ class Window : public QWidget {
   // Blanks the field and repaints the window before returning.
   void RefreshWindow();
   void RefreshCanvas() { selected_.reset(); }
+  // Before a control leaves `control` (logical): what waits to be painted there stays hidden.
+  void Uncover(const QRect& control);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
