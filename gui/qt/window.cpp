@@ -149,7 +149,7 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
     QPainter p(&patch.pixels);
     p.translate(-patch.at.topLeft());
     Compose(p, patch.at, StorePixels());
-    // No clip: the patch holds no more than the box and the ink, and lies inside the window.
+    p.setClipRect(area);
     p.fillRect(box, ToQColor(brush));
     p.setFont(selected.font);
     p.setPen(ToQColor(font.color));
