@@ -3,7 +3,7 @@
 Qt (bench/qt/plain_game.h):
 
 1. one start and one step, in process, on Qt's offscreen platform;
-2. the same on a real X display (Xvfb with openbox, xcb);
+2. the same on a real X display (Xvfb with openbox, xcb), at 96 and at 240 pixels per inch;
 3. start-up at 96 and at 144 pixels per inch: exec until the maximised window is first
    painted with its controls, and the peak resident memory then, for gridcollect and for
    plain_qt_game, interleaved;
@@ -171,7 +171,7 @@ def walk_memory(build, runs):
               % (statistics.median(growth["gridcollect"]) - statistics.median(growth["plain Qt"])))
 
 
-def in_process(build, xcb, family=None):
+def in_process(build, xcb, family=None, dpi=96):
     command = [os.path.join(build, "bench", "qt", "gridcollect_bench")] + BENCH_ARGS
     if not xcb:
         with tempfile.TemporaryDirectory() as folder:
@@ -180,12 +180,13 @@ def in_process(build, xcb, family=None):
             out = subprocess.run(command, env=env, capture_output=True, text=True,
                                  check=True).stdout
     else:
-        with Desktop(96) as desktop:
+        # At 240 the form is larger than a 1920 x 1080 screen: a 3840 x 2160 one, as at 192.
+        with Desktop(dpi, size=(1920, 1080) if dpi < 192 else (3840, 2160)) as desktop:
             use_sans(desktop.env, desktop.tmp, family)
             out = subprocess.run(command + ["--xcb"], env=desktop.env, capture_output=True,
                                  text=True, check=True).stdout
     print("\nIn process, %s, %s (20 repetitions, medians):"
-          % ("xcb on Xvfb + openbox" if xcb else "offscreen",
+          % ("xcb on Xvfb + openbox at %d ppi" % dpi if xcb else "offscreen",
              family or "the system's sans serif"))
     for line in out.splitlines():
         line = re.sub(r"\x1b\[[0-9;]*m", "", line)
@@ -219,7 +220,8 @@ def main():
     if opts.only in (None, "in-process"):
         for family in (None, "URW Gothic"):
             in_process(opts.build, xcb=False, family=family)
-            in_process(opts.build, xcb=True, family=family)
+            for dpi in (96, 240):
+                in_process(opts.build, xcb=True, family=family, dpi=dpi)
     if opts.only in (None, "start-up"):
         for dpi in (96, 144):
             startup(opts.build, opts.runs, dpi)
