@@ -143,12 +143,13 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
   // Nothing shows before the window is exposed, and being exposed blanks it.
   if (area.isEmpty() || !exposed_) return;
   const QRect logical = Covering(area);
+  const QImage store = StorePixels();
   Patch patch{ToDevice(logical), SpareOrNew(ToDevice(logical).size())};
   patch.pixels.fill(background_);
   {
     QPainter p(&patch.pixels);
     p.translate(-patch.at.topLeft());
-    Compose(p, patch.at, StorePixels());
+    Compose(p, patch.at, store);
     p.setClipRect(area);
     p.fillRect(box, ToQColor(brush));
     p.setFont(selected.font);
@@ -166,7 +167,7 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
   }
   if (patches_.size() >= kMostPatches || waiting > qsizetype(client.width()) * client.height()) {
     repaint();
-  } else if (StorePixels().hasAlphaChannel()) {
+  } else if (store.hasAlphaChannel()) {
     update(logical);  // a translucent store (Wayland's) is cleared where it is repainted
   } else {
     // One rectangle: Qt clips a repaint of several rectangles row by row, allocating rows.

@@ -2,30 +2,28 @@
 import js from '@eslint/js';
 import globals from 'globals';
 
-// What emscripten gives a JavaScript library.
-const library = {
-  mergeInto: 'readonly',
-  LibraryManager: 'readonly',
-  Module: 'readonly',
-  UTF8ToString: 'readonly',
-};
+// An emscripten JavaScript library in `files`, with what emscripten gives it and `more`.
+const library = (files, more) => ({
+  files,
+  languageOptions: {
+    ecmaVersion: 2022,
+    sourceType: 'script',
+    globals: {
+      ...globals.browser,
+      mergeInto: 'readonly',
+      LibraryManager: 'readonly',
+      Module: 'readonly',
+      UTF8ToString: 'readonly',
+      ...more,
+    },
+  },
+});
 
 export default [
   { ignores: ['gui/web/node_modules/'] },
   js.configs.recommended,
-  {
-    files: ['gui/web/widgetset.js'],
-    languageOptions: {
-      ecmaVersion: 2022,
-      sourceType: 'script',
-      globals: {
-        ...globals.browser,
-        ...library,
-        // What the C++ side exports.
-        _gridcollect_clicked: 'readonly',
-      },
-    },
-  },
+  // The widget set's library; the click handler is the C++ side's.
+  library(['gui/web/widgetset.js'], { _gridcollect_clicked: 'readonly' }),
   {
     files: ['gui/web/{page_guard,page_check,page_start,register_sw}.js'],
     languageOptions: {
@@ -35,23 +33,14 @@ export default [
       globals: { ...globals.browser, Uint8Array: 'readonly' },
     },
   },
-  {
-    // The contract runner's side of its page, in the tests.
-    files: ['tests/gui/web/contract.js'],
-    languageOptions: {
-      ecmaVersion: 2022,
-      sourceType: 'script',
-      globals: {
-        ...globals.browser,
-        ...library,
-        Asyncify: 'readonly',
-        allocateUTF8: 'readonly',
-        HEAPU8: 'readonly',
-        HEAP32: 'readonly',
-        _malloc: 'readonly',
-      },
-    },
-  },
+  // The contract runner's side of its page, in the tests.
+  library(['tests/gui/web/contract.js'], {
+    Asyncify: 'readonly',
+    allocateUTF8: 'readonly',
+    HEAPU8: 'readonly',
+    HEAP32: 'readonly',
+    _malloc: 'readonly',
+  }),
   {
     files: ['gui/web/sw.js.in'],
     languageOptions: { ecmaVersion: 2022, sourceType: 'script', globals: globals.serviceworker },

@@ -51,8 +51,11 @@ def drawn_form(path):
     for c in controls:
         tag = ELEMENTS[c["Kind"]]
         style = ("position:absolute;box-sizing:border-box;margin:0;font-size:12px;left:%dpx;"
-                 "top:%dpx;width:%dpx;height:%dpx" % (c["Left"], c["Top"], c["Width"], c["Height"]))
-        named = ' aria-label="%s"' % html.escape(c["AccessibleName"]) if "AccessibleName" in c else ""
+                 "top:%dpx;width:%dpx;height:%dpx"
+                 % (c["Left"], c["Top"], c["Width"], c["Height"]))
+        named = ""
+        if "AccessibleName" in c:
+            named = ' aria-label="%s"' % html.escape(c["AccessibleName"])
         if tag == "input":
             parts.append('<input type="text" value="%s"%s style="%s">'
                          % (html.escape(c.get("Text", "")), named, style))

@@ -219,8 +219,8 @@ class WebAppTest(unittest.TestCase):
 
 
 def visited(browser, url, folder):
-    """Opens the app in `folder` at `url` once and waits until its service worker has kept its files;
-    the name of what it keeps them in."""
+    """Opens the app in `folder` at `url` once and waits until its service worker has kept its
+    files; the name of what it keeps them in."""
     driver = browser.driver
     PageSession(browser, url)
     wait_for(lambda: driver.execute_script("return !!navigator.serviceWorker.controller"),
