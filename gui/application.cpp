@@ -133,6 +133,7 @@ std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
   };
 
   std::vector<bool> laidOut(published.components_.size());  // by a control of the layout
+  std::vector<BoundControl> bound;
   for (const ControlLayout& c : stored.controls) {
     const std::string at = where + ", component " + Shown(c.name);
     const Published::ComponentField* f = field(c.name);
@@ -141,24 +142,18 @@ std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
       Refuse(where, "component " + Shown(c.name) + " appears twice");
     }
     laidOut[f - published.components_.data()] = true;
-    if (!c.onClick.empty() && method(c.onClick) == nullptr) {
-      Refuse(at, "OnClick names " + Shown(c.onClick) + ", which " + className + " does not have");
-    }
-  }
-  for (std::size_t i = 0; i < laidOut.size(); ++i) {
-    if (!laidOut[i]) {
-      Refuse(where + ", component " + published.components_[i].name,
-             "declared by " + className + " but missing from the stored layout");
-    }
-  }
-
-  std::vector<BoundControl> bound;
-  for (const ControlLayout& c : stored.controls) {
     std::unique_ptr<TControl> control;
     if (c.kind == ControlKind::Button) {
       auto button = std::make_unique<TButton>();
       button->caption_ = c.text;
-      if (!c.onClick.empty()) button->OnClick = *method(c.onClick);
+      if (!c.onClick.empty()) {
+        const TNotifyEvent* handler = method(c.onClick);
+        if (handler == nullptr) {
+          Refuse(at,
+                 "OnClick names " + Shown(c.onClick) + ", which " + className + " does not have");
+        }
+        button->OnClick = *handler;
+      }
       control = std::move(button);
     } else {
       control = std::make_unique<TEdit>();
@@ -166,11 +161,14 @@ std::vector<TApplication::BoundControl> TApplication::Bind(TForm& form,
     control->Name = c.name;
     control->tabOrder_ = c.tabOrder;
     control->accessibleName_ = c.accessibleName;
-    if (!field(c.name)->Assign(control.get())) {
-      Refuse(where + ", component " + Shown(c.name),
-             "the field of " + className + " is of another kind");
-    }
+    if (!f->Assign(control.get())) Refuse(at, "the field of " + className + " is of another kind");
     bound.push_back({std::move(control), c.onClick});
+  }
+  for (std::size_t i = 0; i < laidOut.size(); ++i) {
+    if (!laidOut[i]) {
+      Refuse(where + ", component " + published.components_[i].name,
+             "declared by " + className + " but missing from the stored layout");
+    }
   }
   return bound;
 }

@@ -6,8 +6,6 @@
 
 namespace gui {
 
-class TForm;
-
 class TFont {
  public:
   int Size = kDefaultFontPoints;  // points

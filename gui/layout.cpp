@@ -18,38 +18,39 @@ namespace {
 using rapidjson::SizeType;
 using rapidjson::Value;
 
-// The copy parsed in place, bounded: the UTF-8 check reads three bytes past a cut character.
+// The copy parsed in place, bounded (the UTF-8 check reads on past a cut character), noting the
+// first lone low surrogate escape ("\udc00"), which the parser lets through.
 struct InPlace : rapidjson::InsituStringStream {
   InPlace(std::string& copy, std::size_t end)
       : rapidjson::InsituStringStream(copy.data()), end_(copy.data() + end) {}
   char Peek() const { return src_ == end_ ? '\0' : *src_; }
-  char Take() { return src_ == end_ ? '\0' : *src_++; }
+  char Take() {
+    if (src_ == end_) return '\0';
+    const char c = *src_++;
+    if (escape_ == nullptr) {
+      if (c == '\\') escape_ = src_ - 1;
+    } else if (src_ - escape_ == 2 && c != 'u') {
+      escape_ = nullptr;  // an escape of one character
+    } else if (src_ - escape_ == 6) {
+      unsigned unit = 0;
+      std::from_chars(escape_ + 2, src_, unit, 16);
+      if (unit >= 0xDC00 && unit <= 0xDFFF && escape_ != pairEnd_ && !lone) {
+        lone = static_cast<std::size_t>(escape_ - head_);
+      }
+      pairEnd_ = unit >= 0xD800 && unit <= 0xDBFF ? src_ : nullptr;
+      escape_ = nullptr;
+    }
+    return c;
+  }
   void Put(char c) {
     if (dst_ != end_) *dst_++ = c;
   }
-  char* end_;
+
+  std::optional<std::size_t> lone;  // the lone low surrogate's byte
+  char* const end_;
+  const char* escape_ = nullptr;   // where the escape being read starts
+  const char* pairEnd_ = nullptr;  // where a high surrogate's escape ends
 };
-
-// The first lone low surrogate escape ("\udc00") in [at, end), which the parser lets through.
-std::size_t LoneLowSurrogate(std::string_view text, std::size_t at, std::size_t end) {
-  for (; at < end && text[at] != '"'; ++at) {
-    if (text[at] != '\\' || text[++at] != 'u') continue;  // past an escaped character
-    unsigned unit = 0;
-    std::from_chars(&text[at + 1], &text[at + 5], unit, 16);
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return at - 1;
-    at += unit >= 0xD800 && unit <= 0xDBFF ? 10 : 4;  // past the escape, or the pair
-  }
-  return std::string_view::npos;
-}
-
-// Where the string around byte `inside` starts: after the last quote before it not escaped.
-std::size_t StringStart(std::string_view text, std::size_t inside) {
-  std::size_t quote = inside;
-  do {
-    quote = text.rfind('"', quote - 1);
-  } while (quote > 0 && (quote - 1 - text.find_last_not_of('\\', quote - 1)) % 2 == 1);
-  return quote + 1;
-}
 
 // The document, which also follows where the parser is, to name a number beyond a double.
 class Tree : public rapidjson::Document {
@@ -69,11 +70,11 @@ class Tree : public rapidjson::Document {
   bool Double(double d) { return Add() && Base::Double(d); }
   bool String(const char* s, SizeType n, bool copy) {
     if (open_.back().key == "Name") open_.back().name = {s, n};
-    return Add() && Characters(s) && Base::String(s, n, copy);
+    return Add() && Base::String(s, n, copy);
   }
   bool Key(const char* s, SizeType n, bool copy) {
     open_.back().key = {s, n};
-    return Characters(s) && Base::Key(s, n, copy);
+    return Base::Key(s, n, copy);
   }
   bool StartObject() { return Open(true) && Base::StartObject(); }
   bool StartArray() { return Open(false) && Base::StartArray(); }
@@ -98,7 +99,6 @@ class Tree : public rapidjson::Document {
   }
 
   const std::string_view text;
-  std::optional<std::size_t> loneSurrogate;  // its escape's byte
 
  private:
   struct Level {
@@ -120,11 +120,6 @@ class Tree : public rapidjson::Document {
   bool Close() {
     open_.pop_back();
     return true;
-  }
-  bool Characters(const char* s) {
-    const std::size_t low = LoneLowSurrogate(text, At(s), text.size());
-    if (low != std::string_view::npos) loneSurrogate = low;
-    return !loneSurrogate;
   }
 
   const char* parsed_;
@@ -330,16 +325,13 @@ FormLayout ParseLayout(std::string_view text, std::string_view formClass) {
   const rapidjson::ParseErrorCode code = parser.GetParseErrorCode();
   std::size_t offset = parser.HasParseError() ? parser.GetErrorOffset() : stream.Tell();
   std::string fault = rapidjson::GetParseError_En(code);
-  if (code == rapidjson::kParseErrorNumberTooBig && !tree.Property().empty()) {
+  if (stream.lone || code == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
+    offset = stream.lone.value_or(offset);
+    fault = "lone surrogate " + Shown(text.substr(offset, 6));
+  } else if (code == rapidjson::kParseErrorNumberTooBig && !tree.Property().empty()) {
     const std::size_t end = text.find_first_not_of("0123456789+-.eE", offset);
     Refuse(tree.Where(formClass), "property \"" + Shown(tree.Property()) + "\" is out of range: " +
                                       Shown(text.substr(offset, end - offset)) + at(offset));
-  }
-  if (tree.loneSurrogate || code == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
-    // The parser refuses a lone high surrogate, but a low one may come before it.
-    offset = tree.loneSurrogate.value_or(
-        std::min(LoneLowSurrogate(text, StringStart(text, offset), offset), offset));
-    fault = "lone surrogate " + Shown(text.substr(offset, 6));
   } else if (offset < text.size() && text[offset] == '\0') {
     fault = "a NUL character";  // which the parser takes for the end of the text
   }

@@ -6,21 +6,21 @@
 namespace gui {
 
 namespace {
+
 // An edit box of the default 9-point font (12 pixels at 96) is 23 pixels tall.
 constexpr int kEditFrame = 23 - 12;
-}  // namespace
 
-double EffectivePpi(double reported) {
-  return std::isfinite(reported) && reported > 0 ? reported : kDesignPpi;
-}
-
-namespace {
 // Rounds to nearest, halves to even, saturating at the coordinates the class library holds.
 int Saturated(double value) {
   const double limit = kMaxCoordinate;
   return static_cast<int>(std::lrint(std::clamp(value, -limit, limit)));
 }
+
 }  // namespace
+
+double EffectivePpi(double reported) {
+  return std::isfinite(reported) && reported > 0 ? reported : kDesignPpi;
+}
 
 int ScaleValue(int value, double ppi) {
   return Saturated(value * EffectivePpi(ppi) / kDesignPpi);

@@ -448,6 +448,8 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
   const std::string highThenOther = Replace(R"("Caption": "go")", R"("Caption": "\udbff\u0041")");
   const std::string lowThenHigh = Replace(R"("Caption": "go")", R"("Caption": "\udc00\ud800")");
   const std::string lastNul = std::string(kGoodLayout) + '\0';
+  const std::string lowThenBeyond =
+      Replace(R"("Caption": "go")", R"("Caption": "\udc00\udc01", "Left": 1e999)");
   const std::string afterQuote =
       Replace(R"("Caption": "go")", R"("Caption": "a\"b", "AccessibleName": "\uDC00")");
   const std::string afterBackslash = Replace(R"("Caption": "go")", R"("Caption": "\\\udc01")");
@@ -588,6 +590,7 @@ TEST_F(ApplicationTest, RefusesBadLayoutsNamingFormComponentAndFault) {
       {highAlone, parseFault + "lone surrogate \\ud800 " + at(highAlone, "\\ud800")},
       {highThenOther, parseFault + "lone surrogate \\udbff " + at(highThenOther, "\\udbff")},
       {lowThenHigh, parseFault + "lone surrogate \\udc00 " + at(lowThenHigh, "\\udc00")},
+      {lowThenBeyond, parseFault + "lone surrogate \\udc00 " + at(lowThenBeyond, "\\udc00")},
       {afterQuote, parseFault + "lone surrogate \\uDC00 " + at(afterQuote, "\\uDC00")},
       {afterBackslash, parseFault + "lone surrogate \\udc01 " + at(afterBackslash, "\\udc01")},
       {R"({"Name": "\udbff\ud83d\ude)", parseFault + "lone surrogate \\udbff (at byte 10)"},
