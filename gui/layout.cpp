@@ -18,11 +18,11 @@ namespace {
 using rapidjson::SizeType;
 using rapidjson::Value;
 
-// The copy parsed in place, bounded (the UTF-8 check reads on past a cut character), noting the
-// first lone low surrogate escape ("\udc00"), which the parser lets through.
+// The copy parsed in place, noting the first lone low surrogate ("\udc00"): the parser allows it.
 struct InPlace : rapidjson::InsituStringStream {
   InPlace(std::string& copy, std::size_t end)
       : rapidjson::InsituStringStream(copy.data()), end_(copy.data() + end) {}
+  // Bounded, as the UTF-8 check reads on past a cut character.
   char Peek() const { return src_ == end_ ? '\0' : *src_; }
   char Take() {
     if (src_ == end_) return '\0';
