@@ -46,9 +46,7 @@ function gridcollectStart() {
       printErr: function (text) {
         console.error(text);
       },
-      // The WebAssembly decoded from base64, compiled and instantiated at once, so that the program
-      // takes the drawn window in one task; where it does not compile, the browser lacks its
-      // exceptions.
+      // Compiled and instantiated at once, so that the program takes the drawn window in one task.
       instantiateWasm: function (imports, receive) {
         var text = document.getElementById('gridcollect-wasm').text;
         var module;
