@@ -147,7 +147,8 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
   Patch patch{ToDevice(logical), SpareOrNew(ToDevice(logical).size())};
   patch.pixels.fill(background_);
   {
-    QPainter p(&patch.pixels);
+    QPainter& p = patchPainter_;
+    p.begin(&patch.pixels);
     p.translate(-patch.at.topLeft());
     Compose(p, patch.at, store);
     p.setClipRect(area);
@@ -155,6 +156,7 @@ void Window::PaintText(int x, int y, std::string_view text, const FontDesc& font
     p.setFont(selected.font);
     p.setPen(ToQColor(font.color));
     p.drawStaticText(box.topLeft(), selected.laidOut);
+    p.end();
   }
   patches_.push_back(std::move(patch));
   // Painted at the next turn of the event loop; at once where many wait, to bound them.

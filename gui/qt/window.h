@@ -91,6 +91,7 @@ class Window : public QWidget {
   QColor background_;
   std::vector<Patch> patches_;  // painted since the last repaint, in order
   std::vector<QImage> spare_;
+  QPainter patchPainter_;            // kept, so that painting a patch makes no painter
   QRegion blankedUnder_;             // the background under the controls, as last painted
   std::vector<QRect> controlRects_;  // the visible controls' rectangles, making controlRegion_
   std::vector<QRect> rectsSeen_;     // the same, as last looked at (kept: no allocation)
